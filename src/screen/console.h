@@ -1,0 +1,87 @@
+/* The text console: the 25x80 cell model with its cursor and colours, the
+ * operations every screen Part writes through, and the few system services
+ * that come with it (command argument, directory change, time of day,
+ * random numbers, number texts). It sits on the platform interface of
+ * src/pc and is the only part of the core that touches video, keyboard and
+ * process services directly. */
+#pragma once
+
+#include <cstdint>
+
+#include "pc/pc.h"
+#include "screen/text.h"
+
+namespace vq {
+
+// A line of the command tail: at most 127 bytes.
+using ArgumentText = Text<127>;
+// A keystroke as PollKey gives it: empty, one character, or NUL and a scan code.
+using KeyText = Text<2>;
+// hh:mm:ss
+using TimeString = Text<8>;
+// NumberText's result: sign, up to 17 digits, point, D, exponent sign and digits.
+using NumberString = Text<32>;
+
+class Console {
+ public:
+  explicit Console(pc::Pc& platform);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  pc::Pc& Platform() { return pc_; }
+
+  // Start-up, before the driver runs: version check, critical-error
+  // handler, screen takeover, redirection, break checking.
+  void StartUp();
+  // The normal end: cursor shown, vectors and break checking restored, exit.
+  [[noreturn]] void EndProgram(uint8_t status);
+
+  void Clear();
+  void MoveTo(int16_t row, int16_t column);
+  void SetColour(int16_t foreground);
+  void SetColour(int16_t foreground, int16_t background);
+  void SetColour(int16_t foreground, int16_t background, int16_t border);
+  void Write(TextView text);
+  void WriteLine(TextView text);
+  // 32-bit so that census counts of a large host directory never wrap;
+  // the format is the console's: sign character, digits, one blank.
+  void WriteInteger(int32_t value);
+  KeyText PollKey();
+
+  ArgumentText CommandArgument();
+  // Makes the path current on the drive it names; 75 or 76 when refused.
+  void ChangeDirectory(TextView path);
+  TimeString TimeText();
+  void SeedRandom(double value);
+  float Random();
+
+  // State, read by tests and by the program's own end.
+  int Row() const { return row_; }
+  int Column() const { return column_; }
+  uint8_t Attribute() const { return attribute_; }
+  int Foreground() const { return foreground_; }
+  int Background() const { return background_; }
+  uint32_t RandomState() const { return random_state_; }
+  bool InputRedirected() const { return input_redirected_; }
+  bool OutputRedirected() const { return output_redirected_; }
+
+ private:
+  // Private helpers are the implementer's; these fields are the model.
+  pc::Pc& pc_;
+  int row_ = 1;
+  int column_ = 1;  // 81 is the past-the-end state
+  int foreground_ = 7;
+  int background_ = 0;
+  int border_ = 0;
+  uint8_t attribute_ = 7;
+  uint32_t random_state_ = 0x050000;
+  bool input_redirected_ = false;
+  bool output_redirected_ = false;
+  bool break_checking_at_start_ = false;
+};
+
+NumberString NumberText(double value);
+// The first 8 bytes as a little-endian IEEE 754 double; error 5 when shorter.
+double TextAsDouble(Console& console, TextView text);
+
+}  // namespace vq

@@ -1,0 +1,13 @@
+/* The texts of the error numbers that ErrorStop shows. */
+#pragma once
+
+#include <cstdint>
+
+#include "screen/text.h"
+
+namespace vq {
+
+// The message of an error number; "Unprintable error" for one without.
+TextView ErrorMessage(int16_t number);
+
+}  // namespace vq
