@@ -1,0 +1,23 @@
+// The emulated DOS kernel of the terminal build: drives A: to Z: over host
+// directories and FAT disk images, as the environment maps them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "pc/dos.h"
+
+namespace host {
+
+// The VOLQUILL_DRIVE_<LETTER> settings of an environment block (as environ
+// holds it): upper-case letter to the value, an empty value included.
+std::map<char, std::string> DriveSettingsFromEnvironment(char** environment);
+
+// The kernel for those settings. C: is "/" unless a setting says otherwise;
+// the current drive and directory come from the working directory (an
+// absolute host path).
+std::unique_ptr<pc::Dos> MakeHostDos(const std::map<char, std::string>& settings,
+                                     const std::string& working_directory);
+
+}  // namespace host

@@ -1,0 +1,13 @@
+/* The program's entry point and whole control flow: the opening screen, the
+ * title banner, the survey, the two pages, the restore and the closing
+ * screen, in one fixed sequence. */
+#pragma once
+
+#include "pc/pc.h"
+
+namespace vq {
+
+// Runs the program from start-up to its end; ends the process.
+[[noreturn]] void RunVolquill(pc::Pc& platform);
+
+}  // namespace vq
