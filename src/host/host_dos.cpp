@@ -6,7 +6,7 @@
 namespace host {
 namespace {
 
-class PlaceholderDos final : public pc::Dos {
+class PlaceholderDos final : public HostDos {
  public:
   uint8_t CurrentDrive() override { return 2; }
   void SelectDisk(uint8_t) override {}
@@ -48,7 +48,7 @@ std::map<char, std::string> DriveSettingsFromEnvironment(char** environment) {
   return settings;
 }
 
-std::unique_ptr<pc::Dos> MakeHostDos(const std::map<char, std::string>&, const std::string&) {
+std::unique_ptr<HostDos> MakeHostDos(const std::map<char, std::string>&, const std::string&) {
   return std::make_unique<PlaceholderDos>();
 }
 

@@ -10,6 +10,12 @@
 
 namespace host {
 
+// A DOS kernel that the host owns (pc::Dos itself is never deleted through).
+class HostDos : public pc::Dos {
+ public:
+  virtual ~HostDos() = default;
+};
+
 // The VOLQUILL_DRIVE_<LETTER> settings of an environment block (as environ
 // holds it): upper-case letter to the value, an empty value included.
 std::map<char, std::string> DriveSettingsFromEnvironment(char** environment);
@@ -17,7 +23,7 @@ std::map<char, std::string> DriveSettingsFromEnvironment(char** environment);
 // The kernel for those settings. C: is "/" unless a setting says otherwise;
 // the current drive and directory come from the working directory (an
 // absolute host path).
-std::unique_ptr<pc::Dos> MakeHostDos(const std::map<char, std::string>& settings,
+std::unique_ptr<HostDos> MakeHostDos(const std::map<char, std::string>& settings,
                                      const std::string& working_directory);
 
 }  // namespace host
