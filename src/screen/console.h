@@ -54,6 +54,10 @@ class Console {
   TimeString TimeText();
   void SeedRandom(double value);
   float Random();
+  // The whole part of Random() times factor, the product rounded to single
+  // precision as the FPU rounds a single result. Worked out in integers so
+  // that every build draws the same numbers.
+  int16_t RandomWhole(int16_t factor);
 
   // State, read by tests and by the program's own end.
   int Row() const { return row_; }
