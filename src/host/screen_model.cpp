@@ -39,6 +39,10 @@ void ScreenModel::BlankRows(int top, int bottom, uint8_t attribute) {
   top = ClampRow(top);
   bottom = ClampRow(bottom);
   for (int row = top; row <= bottom; ++row) cells_[row - 1].fill(pc::Cell{' ', attribute});
+  if (top == 1 && bottom == pc::kScreenRows) {
+    ++full_clears_;
+    full_clear_attribute_ = attribute;
+  }
 }
 
 void ScreenModel::SetCursor(int row, int column) {

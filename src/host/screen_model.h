@@ -43,6 +43,10 @@ class ScreenModel final : public pc::Video {
   uint8_t border() const { return border_; }
   int bells() const { return bells_; }
   int presents() const { return presents_; }
+  // Clears of the whole screen (BlankRows of rows 1 to 25, as Clear does)
+  // and the attribute of the last: a terminal blanks its whole window then.
+  int full_clears() const { return full_clears_; }
+  uint8_t full_clear_attribute() const { return full_clear_attribute_; }
 
   // Called at the end of every Present() and bell.
   void set_listener(std::function<void(const ScreenModel&)> listener) {
@@ -63,6 +67,8 @@ class ScreenModel final : public pc::Video {
   uint8_t border_ = 0;
   int bells_ = 0;
   int presents_ = 0;
+  int full_clears_ = 0;
+  uint8_t full_clear_attribute_ = 7;
   std::function<void(const ScreenModel&)> listener_;
   std::function<void()> bell_listener_;
 };

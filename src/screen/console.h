@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "pc/pc.h"
+#include "screen/critical_errors.h"
 #include "screen/text.h"
 
 namespace vq {
@@ -68,8 +69,27 @@ class Console {
   uint32_t RandomState() const { return random_state_; }
   bool InputRedirected() const { return input_redirected_; }
   bool OutputRedirected() const { return output_redirected_; }
+  // The version that start-up read: major in the high byte, minor in the low.
+  uint16_t DosVersion() const { return dos_version_; }
+
+  // The error screen goes out through the system's console device, which
+  // moves the cursor on its own; the console takes the cursor from there.
+  void FollowSystemCursor();
 
  private:
+  // What printing one character does, by the control-code table.
+  void Print(uint8_t character);
+  void PrintText(TextView text);
+  void PutCharacter(uint8_t character);
+  void LineEnd();
+  void FitText(TextView text);
+  void ScrollIfPending();
+  void Emit(const char* bytes, int count);
+  void FlushOutput();
+  // Every operation ends here: the hardware cursor follows the console's,
+  // and the operation's effect reaches the display at once.
+  void Finish();
+
   // Private helpers are the implementer's; these fields are the model.
   pc::Pc& pc_;
   int row_ = 1;
@@ -82,6 +102,17 @@ class Console {
   bool input_redirected_ = false;
   bool output_redirected_ = false;
   bool break_checking_at_start_ = false;
+
+  uint16_t dos_version_ = 0;
+  // The system's cursor stood on row 25 at start: the first screen
+  // operation scrolls the text window once.
+  bool scroll_pending_ = false;
+  CriticalStop critical_stop_{*this};
+  // A path handed to the system needs its NUL.
+  Text<pc::kCurrentDirectoryCapacity + 2> path_;
+  // Redirected output of one operation, sent in as few writes as it takes.
+  uint8_t output_[128] = {};
+  int output_count_ = 0;
 };
 
 NumberString NumberText(double value);

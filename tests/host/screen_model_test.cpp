@@ -19,3 +19,21 @@ TEST(ScreenModel, TeletypeKeepsAttributesAndScrollsAllRowsAtTheBottom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenModel, CountsFullClearsWithTheirAttribute) {
+  struct {
+    int top, bottom;
+    bool full;
+  } cases[] = {{1, 25, true}, {0, 30, true}, {1, 24, false}, {2, 25, false}, {5, 5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.top << ".." << c.bottom);
+    host::ScreenModel screen;
+    screen.BlankRows(c.top, c.bottom, 0x4F);
+    EXPECT_EQ(screen.full_clears(), c.full ? 1 : 0);
+    EXPECT_EQ(screen.full_clear_attribute(), c.full ? 0x4F : 0x07);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+/* pc::Process over DOS: the version (30h), the command tail in the program
+ * segment prefix, device information of the standard handles (44h 00h),
+ * standard output and input (40h, 3Fh), break checking (33h) and the end
+ * of the program (4Ch). */
+#pragma once
+
+#include <cstdint>
+
+#include "dosbuild/critical_error_gate.h"
+#include "pc/process.h"
+
+namespace dosbuild {
+
+class DosProcess final : public pc::Process {
+ public:
+  explicit DosProcess(CriticalErrorGate& gate) : gate_(gate) {}
+
+  uint16_t DosVersion() override;
+  int CommandTail(uint8_t* bytes, int capacity) override;
+  bool StdinRedirected() override;
+  bool StdoutRedirected() override;
+  void WriteStdout(const uint8_t* bytes, int count) override;
+  int ReadStdin() override;
+  bool BreakChecking() override;
+  void SetBreakChecking(bool on) override;
+  [[noreturn]] void Exit(uint8_t status) override;
+
+ private:
+  bool IsConsole(uint16_t handle, uint16_t console_bit);
+
+  CriticalErrorGate& gate_;
+};
+
+// Ctrl-C and Ctrl-Break no longer end the program (INT 23h).
+void IgnoreBreak();
+
+}  // namespace dosbuild

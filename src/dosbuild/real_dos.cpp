@@ -1,0 +1,140 @@
+#include "dosbuild/real_dos.h"
+
+#include "dosbuild/interrupt_handlers.h"
+
+namespace dosbuild {
+namespace {
+
+// Function 47h writes up to 64 bytes, the NUL included.
+constexpr int kDosDirectorySize = 64;
+constexpr uint8_t kCriticalErrorVector = 0x24;
+// The INT 24h answers: fail the call (DOS 3 and later), or ignore the
+// error (DOS 2, which cannot fail a call).
+constexpr uint8_t kFail = 3;
+constexpr uint8_t kIgnore = 0;
+
+}  // namespace
+
+RealDos::RealDos(CriticalErrorGate& gate) : gate_(gate), segment_(DataSegment()) {}
+
+uint8_t RealDos::CurrentDrive() {
+  Registers r;
+  r.ax = 0x1900;
+  gate_.Call(r);
+  return Low(r.ax);
+}
+
+void RealDos::SelectDisk(uint8_t drive) {
+  Registers r;
+  r.ax = 0x0E00;
+  r.dx = drive;
+  gate_.Call(r);
+}
+
+uint8_t* RealDos::GetTransferArea() {
+  FarAddress area = GetTransferAreaAddress();
+  if (area.segment == segment_) return reinterpret_cast<uint8_t*>(uintptr_t{area.offset});
+  foreign_area_ = area;
+  return &foreign_area_stand_in_;
+}
+
+void RealDos::SetTransferArea(uint8_t* area) {
+  if (area == &foreign_area_stand_in_) {
+    SetTransferAreaAddress(foreign_area_);
+    return;
+  }
+  SetTransferAreaAddress(FarAddress{segment_, Offset(area)});
+}
+
+pc::DiskFree RealDos::GetDiskFree(uint8_t drive_code) {
+  Registers r;
+  r.ax = 0x3600;
+  r.dx = drive_code;
+  gate_.Call(r);
+  pc::DiskFree free;
+  free.sectors_per_cluster = r.ax;
+  if (r.ax == 0xFFFF) return free;  // no such drive; the rest means nothing
+  free.free_clusters = r.bx;
+  free.total_clusters = r.dx;
+  free.bytes_per_sector = r.cx;
+  return free;
+}
+
+uint16_t RealDos::GetAttributes(const char* name, uint16_t& attributes) {
+  Registers r;
+  r.ax = 0x4300;
+  r.dx = Offset(name);
+  gate_.Call(r);
+  attributes = r.carry ? 0 : r.cx;
+  return Result(r);
+}
+
+uint16_t RealDos::SetAttributes(const char* name, uint16_t attributes) {
+  Registers r;
+  r.ax = 0x4301;
+  r.cx = attributes;
+  r.dx = Offset(name);
+  gate_.Call(r);
+  return Result(r);
+}
+
+uint16_t RealDos::GetCurrentDirectory(uint8_t drive_code, char* buffer, int capacity) {
+  if (capacity <= 0) return 0;
+  char path[kDosDirectorySize] = {};
+  Registers r;
+  r.ax = 0x4700;
+  r.dx = drive_code;
+  r.si = Offset(path);
+  gate_.Call(r);
+  if (r.carry) {
+    buffer[0] = 0;
+    return r.ax;
+  }
+  int i = 0;
+  for (; i < capacity - 1 && i < kDosDirectorySize && path[i] != 0; ++i) buffer[i] = path[i];
+  buffer[i] = 0;
+  return 0;
+}
+
+uint16_t RealDos::ChangeDirectory(const char* path) {
+  Registers r;
+  r.ax = 0x3B00;
+  r.dx = Offset(path);
+  gate_.Call(r);
+  return Result(r);
+}
+
+uint16_t RealDos::FindFirst(const char* pattern, uint16_t attributes) {
+  Registers r;
+  r.ax = 0x4E00;
+  r.cx = attributes;
+  r.dx = Offset(pattern);
+  gate_.Call(r);
+  return Result(r);
+}
+
+uint16_t RealDos::FindNext() {
+  Registers r;
+  r.ax = 0x4F00;
+  gate_.Call(r);
+  return Result(r);
+}
+
+void RealDos::SetCriticalErrorHandler(pc::CriticalErrorHandler* handler) {
+  if (handler != nullptr && !handler_installed_) {
+    Registers r;
+    r.ax = 0x3000;
+    gate_.Call(r);
+    critical_error_record.answer = Low(r.ax) >= 3 ? kFail : kIgnore;
+    system_handler_ = GetVector(kCriticalErrorVector);
+    SetVector(kCriticalErrorVector,
+              FarAddress{segment_, Offset(reinterpret_cast<void*>(&critical_error_handler))});
+    handler_installed_ = true;
+  } else if (handler == nullptr && handler_installed_) {
+    SetVector(kCriticalErrorVector, system_handler_);
+    handler_installed_ = false;
+  }
+  gate_.SetHandler(handler);
+}
+
+}  // namespace dosbuild

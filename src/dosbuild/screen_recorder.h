@@ -1,0 +1,30 @@
+/* The test build's recorder: the 4,000 bytes of the text screen as they
+ * stand in video memory (B800:0000, character and attribute of each cell,
+ * row by row) go to C:\SCREEN1.BIN, C:\SCREEN2.BIN, ... and the exit
+ * status to C:\STATUS.TXT, so that a script outside DOS can compare what
+ * the program showed. C:\STACK.TXT tells how deep the stack went: the
+ * room below it is filled with a mark before the run, and the lowest byte
+ * that lost the mark is as far as the stack reached. The files are written
+ * with DOS's handle functions directly; a failure to write them is for the
+ * script to notice. */
+#pragma once
+
+#include <cstdint>
+
+namespace dosbuild {
+
+class ScreenRecorder {
+ public:
+  // Writes the next SCREEN<n>.BIN.
+  void RecordScreen();
+  void RecordStatus(uint8_t status);
+  // Marks the free room between .bss and the stack; call it first.
+  void MarkStack();
+  void RecordStack();
+  int screens() const { return screens_; }
+
+ private:
+  int screens_ = 0;
+};
+
+}  // namespace dosbuild

@@ -1,0 +1,19 @@
+// The command tail as DOS keeps it in the program segment prefix, made from
+// the host's argument vector: the arguments joined by single blanks, in code
+// page 437, at most 127 bytes.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+inline constexpr int kCommandTailCapacity = 127;
+
+// argv[1..argc-1]. A UTF-8 character becomes its code page 437 byte; one
+// without such a byte, and every byte of invalid UTF-8, becomes "?".
+std::string CommandTailFromArguments(int argc, char** argv);
+
+// The same for text already joined.
+std::string CommandTailFromText(const std::string& utf8);
+
+}  // namespace host

@@ -1,0 +1,49 @@
+// Names as DOS sees them: the 8.3 form, the 11-byte FCB form that DOS
+// compares names and patterns in, and the short aliases that host names
+// which are no 8.3 names are known by.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// A name as DOS compares it: 8 bytes of name and 3 of extension, upper case,
+// padded with blanks; "?" matches any byte in a pattern.
+using Fcb = std::array<uint8_t, 11>;
+
+// The upper-case form of a code page 437 byte, as DOS's table for the code
+// page gives it (accented letters without a capital become plain ones).
+uint8_t DosUpperCase(uint8_t byte);
+
+// Whether DOS allows the byte in a name or extension.
+bool IsNameCharacter(uint8_t byte);
+
+// A host name that DOS can show as it is (in upper case): one to eight
+// characters, optionally a dot and one to three more, all ASCII and allowed.
+bool IsValidShortName(std::string_view host_name);
+
+// The FCB form of a name or pattern as DOS parses it: each part cut to its
+// length, "*" filling the rest of its part with "?", case folded; "." and
+// ".." stay themselves.
+Fcb ToFcb(std::string_view name);
+
+// Whether the FCB form holds a wildcard.
+bool HasWildcard(const Fcb& fcb);
+
+// Byte-by-byte comparison, "?" in the pattern matching any byte.
+bool FcbMatches(const Fcb& pattern, const Fcb& name);
+
+// "NAME.EXT", or "NAME" without an extension, trailing blanks dropped.
+std::string FcbToName(const Fcb& fcb);
+
+// The DOS names of the entries of one directory, for host names given in
+// byte order (which decides who keeps a name and who gets which ~N): valid
+// 8.3 names keep theirs in upper case unless an earlier one took it; every
+// other name gets an alias unique in the directory.
+std::vector<std::string> AssignShortNames(const std::vector<std::string_view>& host_names);
+
+}  // namespace host

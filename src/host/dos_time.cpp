@@ -1,0 +1,29 @@
+#include "host/dos_time.h"
+
+namespace host {
+namespace {
+
+constexpr int kFirstYear = 1980;
+constexpr int kLastYear = 2107;
+
+PackedTime Pack(int year, int month, int day, int hour, int minute, int second) {
+  PackedTime packed;
+  packed.time = static_cast<uint16_t>(hour << 11 | minute << 5 | second / 2);
+  packed.date = static_cast<uint16_t>((year - kFirstYear) << 9 | month << 5 | day);
+  return packed;
+}
+
+}  // namespace
+
+PackedTime PackDosTime(std::time_t when) {
+  std::tm local{};
+  if (localtime_r(&when, &local) == nullptr) return Pack(kFirstYear, 1, 1, 0, 0, 0);
+  int year = local.tm_year + 1900;
+  if (year < kFirstYear) return Pack(kFirstYear, 1, 1, 0, 0, 0);
+  if (year > kLastYear) return Pack(kLastYear, 12, 31, 23, 59, 58);
+  // A leap second shows as second 59.
+  int second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  return Pack(year, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, second);
+}
+
+}  // namespace host

@@ -1,0 +1,43 @@
+#include "host/host_keyboard.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+namespace host {
+
+HostKeyboard::HostKeyboard(int fd, std::function<int64_t()> monotonic_ns)
+    : fd_(fd), monotonic_ns_(std::move(monotonic_ns)) {}
+
+bool HostKeyboard::KeyPending() {
+  ReadInput();
+  CheckTimeout();
+  return parser_.HasKey();
+}
+
+uint16_t HostKeyboard::ReadKey() { return parser_.NextKey(); }
+
+void HostKeyboard::ReadInput() {
+  if (fd_ < 0) return;
+  uint8_t buffer[256];
+  for (;;) {
+    ssize_t count = read(fd_, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno != EAGAIN) fd_ = -1;  // the terminal is gone
+    if (count <= 0) return;
+    for (ssize_t i = 0; i < count; ++i) parser_.Feed(buffer[i]);
+    last_input_ = monotonic_ns_();
+  }
+}
+
+bool HostKeyboard::TimeoutDue(int64_t& deadline) const {
+  if (!parser_.Incomplete()) return false;
+  deadline = last_input_ + kEscapeTimeout;
+  return true;
+}
+
+void HostKeyboard::CheckTimeout() {
+  int64_t deadline = 0;
+  if (TimeoutDue(deadline) && monotonic_ns_() >= deadline) parser_.Timeout();
+}
+
+}  // namespace host

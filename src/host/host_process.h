@@ -1,0 +1,45 @@
+// The DOS process services on the host: version 5.0, the command tail from
+// the arguments, redirection as the standard streams are, standard output
+// (text to a file or pipe, the console device's teletype on the screen
+// otherwise), standard input, the break flag, and the end of the program.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "host/screen_model.h"
+#include "pc/process.h"
+
+namespace host {
+
+struct ProcessSettings {
+  std::string command_tail;  // code page 437, at most 127 bytes
+  bool stdin_redirected = false;
+  bool stdout_redirected = false;
+};
+
+class HostProcess final : public pc::Process {
+ public:
+  // before_exit runs first in Exit(): the screen's last frame and the
+  // terminal's restore.
+  HostProcess(ScreenModel& screen, ProcessSettings settings, std::function<void()> before_exit);
+
+  uint16_t DosVersion() override { return 0x0500; }
+  int CommandTail(uint8_t* bytes, int capacity) override;
+  bool StdinRedirected() override { return settings_.stdin_redirected; }
+  bool StdoutRedirected() override { return settings_.stdout_redirected; }
+  void WriteStdout(const uint8_t* bytes, int count) override;
+  int ReadStdin() override;
+  bool BreakChecking() override { return break_checking_; }
+  void SetBreakChecking(bool on) override { break_checking_ = on; }
+  [[noreturn]] void Exit(uint8_t status) override;
+
+ private:
+  ScreenModel& screen_;
+  ProcessSettings settings_;
+  std::function<void()> before_exit_;
+  bool break_checking_ = false;  // DOS starts with BREAK OFF
+};
+
+}  // namespace host

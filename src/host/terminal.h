@@ -1,0 +1,50 @@
+// The user's terminal as the program holds it: raw keyboard mode, the
+// drawing modes, and their undoing on every way out — the normal end, a
+// fatal signal (restore, then the signal's own default action), a crash
+// where the signal allows it, a stop (restore; on continue take it back).
+// Resizes and continues are reported through a pipe that a poll() can
+// watch, so that the redraw happens outside the signal handler.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;  // 0 and 0: the size is not known
+};
+
+// The size of the terminal on fd.
+TerminalSize QueryTerminalSize(int fd);
+
+// The screen needs 80 columns and 24 rows (row 25 is then not drawn).
+bool TerminalLargeEnough(TerminalSize size);
+// "volquill: the terminal is 60x20; it needs at least 80x24"
+std::string TooSmallMessage(TerminalSize size);
+
+// What a signal asks of the program, read from the event pipe.
+enum class TerminalEvent : char { kResized = 'W', kContinued = 'C' };
+
+// One per process: it owns the signal handlers.
+class TerminalSession {
+ public:
+  // keyboard_fd: the terminal to put in raw mode, or -1; screen_fd: the
+  // terminal drawn on, or -1. Installs the handlers; changes nothing yet.
+  TerminalSession(int keyboard_fd, int screen_fd);
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+  ~TerminalSession();
+
+  // Raw mode on the keyboard terminal and the drawing modes on the screen.
+  void Take();
+  // Undoes Take(); more calls change nothing.
+  void Restore();
+
+  // Readable when a signal has left an event; -1 without one.
+  int event_fd() const;
+  // The next event, false when none is waiting.
+  bool NextEvent(TerminalEvent& event);
+};
+
+}  // namespace host

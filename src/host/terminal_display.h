@@ -1,0 +1,41 @@
+// The screen model shown on a terminal: at every Present() the renderer's
+// bytes for what changed go out in one write(2); bells ride along with the
+// next of them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/screen_model.h"
+#include "host/terminal_renderer.h"
+
+namespace host {
+
+class TerminalDisplay {
+ public:
+  // Draws model on fd from its next Present() on.
+  TerminalDisplay(ScreenModel& model, int fd, RenderOptions options);
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+  ~TerminalDisplay();
+
+  // Sends what changed since the last frame.
+  void Update();
+  // Forgets what the terminal shows and draws all of it again, in the size
+  // given (after a resize, or when the program resumes after a stop).
+  void Redraw(RenderOptions options);
+
+  uint64_t bytes_written() const { return bytes_written_; }
+
+ private:
+  void Send(const std::string& bytes);
+
+  ScreenModel& model_;
+  int fd_;
+  RenderOptions options_;
+  TerminalView view_;
+  int pending_bells_ = 0;
+  uint64_t bytes_written_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,52 @@
+// Draws the screen model on an ECMA-48 terminal: it remembers what the
+// terminal shows and sends only what changed, in the PC's colours, with
+// every character as its code page 437 glyph in UTF-8. No byte of the
+// screen's data is ever sent as itself, so text on the screen cannot drive
+// the terminal. Pure: it returns bytes and does no output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/screen_model.h"
+
+namespace host {
+
+struct RenderOptions {
+  bool colour = true;  // false when NO_COLOR asks: only blinking stays
+  int rows = pc::kScreenRows;        // of the screen's rows, those the terminal has
+  int columns = pc::kScreenColumns;  // of its columns, likewise
+};
+
+// The drawing state of the terminal: SGR colours as PC colour numbers.
+struct Pen {
+  uint8_t foreground = 7;
+  uint8_t background = 0;
+  bool blink = false;
+};
+
+// What the terminal shows, as far as the renderer has told it.
+struct TerminalView {
+  ScreenModel::Cells cells{};
+  bool known = false;  // false: a full redraw comes next (start, resize, resume)
+  int full_clears = 0;  // the model's full clears that the terminal has seen
+  bool pen_known = false;
+  Pen pen;
+  int cursor_row = 0;  // 0: not known
+  int cursor_column = 0;
+};
+
+// The modes the program draws in: the cursor hidden, autowrap off (so that
+// row 25, column 80 never scrolls the terminal).
+inline constexpr std::string_view kEnterModes = "\x1b[?25l\x1b[?7l";
+// Their undoing at the end: attributes reset, autowrap on, cursor shown.
+inline constexpr std::string_view kLeaveModes = "\x1b[0m\x1b[?7h\x1b[?25h";
+
+// The bytes that bring the terminal from what view says it shows to the
+// model: on an unknown view the modes and a clear first, after a full clear
+// of the model a clear of the whole window in that attribute's background,
+// then the cells that look different, then the cursor to the model's
+// cursor. view is updated to match.
+std::string RenderFrame(TerminalView& view, const ScreenModel& model, const RenderOptions& options);
+
+}  // namespace host

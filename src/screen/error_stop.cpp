@@ -1,0 +1,67 @@
+/* ErrorStop: the one report of a failure. The line goes out through the
+ * system's standard output, as DOS's console device writes it, from where
+ * the cursor stands; then, when someone sits at the keyboard, the prompt
+ * and one key; then the program's end with a failing exit status. */
+#include "screen/error_stop.h"
+
+#include "screen/console.h"
+#include "screen/error_messages.h"
+#include "screen/error_places.h"
+#include "screen/keyboard_wait.h"
+
+namespace vq {
+namespace {
+
+// Not 0, so that a script can tell a failure from the normal end.
+constexpr uint8_t kFailureStatus = 1;
+constexpr int16_t kPromptPause = 3;  // ticks
+
+constexpr TextView kLineEnd = "\r\n";
+constexpr TextView kIn = " in ";
+constexpr TextView kModule = "module ";
+constexpr TextView kProgramName = "VOLQUILL";
+constexpr TextView kAtAddress = " at address ";
+constexpr TextView kPrompt = "Hit any key to return to system";
+
+using ErrorLine = Text<96>;
+
+void AppendHex(ErrorLine& line, uint16_t value) {
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) line.Append(kHexDigits[(value >> shift) & 0xF]);
+}
+
+void Send(Console& console, TextView text) {
+  console.Platform().process.WriteStdout(reinterpret_cast<const uint8_t*>(text.data()),
+                                         static_cast<int>(text.size()));
+}
+
+}  // namespace
+
+void ErrorStop(Console& console, int16_t number, uint16_t place) {
+  ErrorLine line;
+  line.Append(kLineEnd);
+  line.Append(ErrorMessage(number));
+  line.Append(kIn);
+  line.Append(kModule);
+  line.Append(kProgramName);
+  line.Append(kAtAddress);
+  AppendHex(line, place::kSegment);
+  line.Append(':');
+  AppendHex(line, place);
+  line.Append(kLineEnd);
+  Send(console, line);
+
+  if (!console.InputRedirected() && !console.OutputRedirected()) {
+    ErrorLine prompt;
+    prompt.Append(kLineEnd);
+    prompt.Append(kPrompt);
+    Send(console, prompt);
+    WaitTicks(console, kPromptPause);
+    WaitForKey(console);
+    Send(console, kLineEnd);
+  }
+  console.FollowSystemCursor();
+  console.EndProgram(kFailureStatus);
+}
+
+}  // namespace vq

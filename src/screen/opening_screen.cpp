@@ -1,0 +1,174 @@
+/* The opening screen. The specks' colours and characters come from one
+ * list of ten numbers read through a position that rewinds: the first five
+ * are colours, the last five characters, each picked by a selector 1-5. */
+#include "screen/opening_screen.h"
+
+#include <cstdint>
+
+#include "screen/frames.h"
+#include "screen/keyboard_wait.h"
+#include "tale/maker.h"
+
+namespace vq {
+namespace {
+
+// Colours 27, 1, 15, 31, 3; then the characters small bullet, full stop,
+// middle dot, small bullet, full stop.
+constexpr int16_t kSpeckNumbers[] = {27, 1, 15, 31, 3, 249, 46, 250, 249, 46};
+constexpr int kSpeckColourCount = 5;
+
+// Reads a constant list one number at a time from a position that can be
+// rewound to its start.
+class NumberListReader {
+ public:
+  template <int N>
+  explicit NumberListReader(const int16_t (&list)[N]) : list_(list), size_(N) {}
+
+  int16_t Read() {
+    int16_t number = list_[position_];
+    if (position_ + 1 < size_) ++position_;
+    return number;
+  }
+  void Rewind() { position_ = 0; }
+
+ private:
+  const int16_t* list_;
+  int size_;
+  int position_ = 0;
+};
+
+constexpr int kSpeckPasses = 200;
+// Selector 0 and row or column 0 draw nothing.
+constexpr int16_t kSelectorRange = 6;
+constexpr int16_t kRowRange = 24;
+constexpr int16_t kColumnRange = 80;
+
+// The header line: the title at the left, the maker's notice at the right
+// (columns 62 to 80), blanks between.
+constexpr TextView kHeaderTitle = "Evaluator";
+constexpr TextView kNoticeYear = "(c) 1992 ";
+constexpr int kHeaderWidth = 80;
+constexpr int kHeaderGap = 52;
+static_assert(kHeaderTitle.size() + kHeaderGap + kNoticeYear.size() + kMakerName.size() ==
+              kHeaderWidth);
+
+constexpr BoxSpec kNameBox{3, 5, 32, 43};
+constexpr BoxSpec kMessageBox{7, 22, 20, 58};
+constexpr int16_t kFrameColour = 4;
+
+constexpr int16_t kRed = 4;
+constexpr int16_t kLightRed = 12;
+constexpr int16_t kBrightWhite = 15;
+
+struct NoticePiece {
+  int16_t row;
+  int16_t column;  // 0: where the previous piece ended
+  int16_t colour;
+  TextView text;
+  bool line_end;
+};
+
+// The message box's texts. Every row ends in red.
+constexpr NoticePiece kMessage[] = {
+    {8, 24, kRed, "Thanks for evaluating ", false},
+    {8, 0, kLightRed, "VOLQUILL", false},
+    {8, 0, kRed, ".", true},
+    {10, 22, kRed, "This is the first in a coming series", true},
+    {11, 22, kRed, "of ", false},
+    {11, 0, kLightRed, "QUILL", false},
+    {11, 0, kRed, " utilities ", false},
+    {11, 0, kRed, "by ", false},
+    {11, 0, kRed, kMakerName, false},
+    {11, 0, kRed, ".", true},
+    {13, 22, kRed, "Designed to take some of the ", true},
+    {14, 22, kRed, "'Boredom' out of utilities, these", true},
+    {15, 22, kRed, "will present your information in a", true},
+    {16, 22, kRed, "quill-book format....  coming soon", true},
+    {17, 22, kRed, "will be:", true},
+    {19, 22, kLightRed, "ENTQUILL, BRAQUILL ", false},
+    {19, 0, kRed, "and", false},
+    {19, 0, kLightRed, " CORQUILL", false},
+    {19, 0, kRed, "!", true},
+    {21, 22, kRed, "Please read the ", false},
+    {21, 0, kLightRed, "VOLQUILL", false},
+    {21, 0, kRed, " docs.", true},
+};
+
+constexpr int16_t kPauseSeconds = 5;
+
+// One pass of the speck loop: four draws, whether it draws a speck or not.
+void ScatterSpeck(Console& console, NumberListReader& numbers) {
+  int16_t character_selector = console.RandomWhole(kSelectorRange);
+  int16_t row = console.RandomWhole(kRowRange);
+  int16_t column = console.RandomWhole(kColumnRange);
+  int16_t colour_selector = console.RandomWhole(kSelectorRange);
+  if (character_selector != 0 && row != 0 && column != 0 && colour_selector != 0) {
+    int16_t colour = 0;
+    for (int16_t i = 0; i < colour_selector; ++i) colour = numbers.Read();
+    numbers.Rewind();
+    for (int i = 0; i < kSpeckColourCount; ++i) numbers.Read();
+    int16_t character = 0;
+    for (int16_t i = 0; i < character_selector; ++i) character = numbers.Read();
+    char speck = static_cast<char>(character);
+    console.MoveTo(row, column);
+    console.SetColour(colour, 0, 0);
+    console.WriteLine(TextView(&speck, 1));
+  }
+  numbers.Rewind();
+}
+
+void WriteHeader(Console& console) {
+  Text<kHeaderWidth> header;
+  header.Assign(kHeaderTitle);
+  for (int i = 0; i < kHeaderGap; ++i) header.Append(' ');
+  header.Append(kNoticeYear);
+  header.Append(kMakerName);
+  console.MoveTo(2, 1);
+  console.WriteLine(header);
+}
+
+void WriteMessage(Console& console) {
+  for (const NoticePiece& piece : kMessage) {
+    if (piece.column != 0) console.MoveTo(piece.row, piece.column);
+    if (console.Foreground() != piece.colour) console.SetColour(piece.colour, 0, 0);
+    if (piece.line_end) {
+      console.WriteLine(piece.text);
+    } else {
+      console.Write(piece.text);
+    }
+  }
+}
+
+}  // namespace
+
+void ShowOpeningScreen(Console& console) {
+  console.Clear();
+  console.SeedRandom(TextAsDouble(console, console.TimeText()));
+
+  NumberListReader numbers(kSpeckNumbers);
+  for (int pass = 1; pass <= kSpeckPasses; ++pass) ScatterSpeck(console, numbers);
+
+  // In the last speck's colour: no colour is set for the header.
+  WriteHeader(console);
+
+  BoxSpec box = kNameBox;
+  console.SetColour(kFrameColour, 0);  // the border stays as it is
+  DrawDoubleFrame(console, box);
+  console.SetColour(kLightRed, 0, 0);
+  console.MoveTo(4, 34);
+  console.WriteLine("VOLQUILL");
+
+  box = kMessageBox;
+  console.SetColour(kFrameColour, 0, 0);
+  DrawDoubleFrame(console, box);
+  WriteMessage(console);
+
+  console.MoveTo(23, 32);
+  console.SetColour(kBrightWhite, 0, 0);
+  console.WriteLine("Version 1.0");
+
+  int16_t pause_count = kPauseSeconds;
+  WaitSeconds(console, pause_count);
+}
+
+}  // namespace vq

@@ -1,0 +1,31 @@
+/* The capacity step: figures in double precision, whole numbers that stay
+ * exact, then their texts grouped once each. */
+#include "survey/capacity_figures.h"
+
+#include "survey/group_digits.h"
+
+namespace vq {
+
+void MeasureCapacity(DosRoutines& routines, const DriveContext& drive, CapacityFigures& capacity) {
+  capacity.free_clusters = 0;
+  capacity.total_clusters = 0;
+  capacity.bytes_per_sector = 0;
+  capacity.sectors_per_cluster = 0;
+  GetFreeSpace(routines, drive.free_space_drive, capacity.free_clusters, capacity.total_clusters,
+               capacity.bytes_per_sector, capacity.sectors_per_cluster);
+
+  capacity.cluster_bytes = static_cast<double>(capacity.bytes_per_sector) *
+                           static_cast<double>(capacity.sectors_per_cluster);
+  capacity.free_bytes = static_cast<double>(capacity.free_clusters) * capacity.cluster_bytes;
+  capacity.total_bytes = static_cast<double>(capacity.total_clusters) * capacity.cluster_bytes;
+
+  capacity.free_bytes_text = NumberText(capacity.free_bytes);
+  capacity.total_bytes_text = NumberText(capacity.total_bytes);
+  capacity.cluster_bytes_text = NumberText(capacity.cluster_bytes);
+
+  GroupDigits(capacity.free_bytes_text);
+  GroupDigits(capacity.total_bytes_text);
+  GroupDigits(capacity.cluster_bytes_text);
+}
+
+}  // namespace vq

@@ -1,0 +1,21 @@
+/* The counts of the root directory's entries that the two pages tell.
+ * 32 bits wide: a host directory can hold more entries than a 16-bit count
+ * can tell. The driver sets each half to 0 just before its census. */
+#pragma once
+
+#include <cstdint>
+
+namespace vq {
+
+struct DiskCensus {
+  // The file census.
+  int32_t root_entry_count = 0;
+  int32_t hidden_file_count = 0;
+  int32_t system_file_count = 0;
+  int32_t read_only_file_count = 0;
+  // The subdirectory census.
+  int32_t subdirectory_count = 0;
+  int32_t hidden_subdirectory_count = 0;
+};
+
+}  // namespace vq

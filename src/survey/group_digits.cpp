@@ -1,0 +1,48 @@
+/* GroupDigits over its table of widths: a length range is padded to the
+ * range's width and cut into groups of three. */
+#include "survey/group_digits.h"
+
+#include <cstdint>
+
+namespace vq {
+namespace {
+
+struct GroupingRange {
+  int16_t shortest;
+  int16_t longest;  // also the width the text is filled to
+};
+
+constexpr GroupingRange kGroupingRanges[] = {
+    {4, 6},
+    {7, 9},
+    {10, 12},
+};
+
+constexpr int kGroupSize = 3;
+constexpr char kSeparator = ',';
+constexpr char kFill = ' ';
+
+const GroupingRange* RangeFor(int length) {
+  for (const GroupingRange& range : kGroupingRanges) {
+    if (length >= range.shortest && length <= range.longest) return &range;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void GroupDigits(TextBuffer& text) {
+  text.DropFirst();
+  const GroupingRange* range = RangeFor(text.Length());
+  if (range == nullptr) return;
+  while (text.Length() < range->longest) text.Prepend(kFill);
+
+  Text<15> grouped;
+  for (int i = 0; i < text.Length(); ++i) {
+    if (i > 0 && i % kGroupSize == 0) grouped.Append(kSeparator);
+    grouped.Append(text[i]);
+  }
+  text.Assign(grouped);
+}
+
+}  // namespace vq

@@ -1,0 +1,17 @@
+/* The census of the current directory's entries: all of them, and the
+ * hidden, system and read-only files among them. */
+#pragma once
+
+#include <cstdint>
+
+#include "dos/dos_services.h"
+
+namespace vq {
+
+// Raises the counters for each entry of the current directory. The search
+// is made first for plain files only; when that finds none the census ends
+// at once and the counters keep their values.
+void CountRootFiles(DosRoutines& routines, int32_t& root_entry_count, int32_t& hidden_file_count,
+                    int32_t& system_file_count, int32_t& read_only_file_count);
+
+}  // namespace vq

@@ -1,0 +1,105 @@
+/* The program's one fixed sequence, from start-up to the end: the title
+ * screen and its pause, the survey, the two pages with a key wait after
+ * each, the return to the drive and directory of the start, the closing
+ * screen. It decides nothing; each step is a call. */
+#include "tale/driver.h"
+
+#include "dos/dos_services.h"
+#include "screen/console.h"
+#include "screen/frames.h"
+#include "screen/keyboard_wait.h"
+#include "screen/opening_screen.h"
+#include "survey/capacity_figures.h"
+#include "survey/drive_context.h"
+#include "survey/root_file_census.h"
+#include "survey/root_subdirectory_census.h"
+#include "tale/closing_screen.h"
+#include "tale/page_one.h"
+#include "tale/page_two.h"
+#include "tale/tale_state.h"
+#include "tale/title_banner.h"
+
+namespace vq {
+namespace {
+
+constexpr TextView kWaitLine = "Please wait while I scan the 'book' I'm going to read....";
+constexpr int16_t kWaitLineRow = 11;
+constexpr int16_t kWaitLineColumn = 11;
+constexpr int16_t kWaitLineColour = 23;
+constexpr int kWaitLineWidth = 79;
+constexpr int16_t kGreen = 2;
+constexpr int16_t kRed = 4;
+constexpr BoxSpec kPageFrame = {4, 22, 1, 79};
+
+void ShowWaitLine(Console& console) {
+  console.MoveTo(kWaitLineRow, kWaitLineColumn);
+  console.SetColour(kWaitLineColour, 0, 0);
+  console.WriteLine(kWaitLine);
+}
+
+// The cursor waits at the start of the blinking line while the survey runs.
+void HoldAtWaitLine(Console& console) {
+  console.MoveTo(kWaitLineRow, kWaitLineColumn);
+  console.SetColour(kWaitLineColour, 0, 0);
+}
+
+void EraseWaitLine(Console& console) {
+  Text<kWaitLineWidth> blanks;
+  blanks.Fill(' ', kWaitLineWidth);
+  console.SetColour(kGreen, 0, 0);
+  console.MoveTo(kWaitLineRow, 1);
+  console.WriteLine(blanks);
+}
+
+void DrawPageFrame(Console& console, TaleState& tale) {
+  tale.box = kPageFrame;
+  DrawDoubleFrame(console, tale.box);
+}
+
+void CountRootEntries(DosRoutines& routines, DiskCensus& census) {
+  census.root_entry_count = 0;
+  census.hidden_file_count = 0;
+  census.system_file_count = 0;
+  census.read_only_file_count = 0;
+  CountRootFiles(routines, census.root_entry_count, census.hidden_file_count,
+                 census.system_file_count, census.read_only_file_count);
+}
+
+void CountSubdirectories(DosRoutines& routines, DiskCensus& census) {
+  census.subdirectory_count = 0;
+  census.hidden_subdirectory_count = 0;
+  CountRootSubdirectories(routines, census.subdirectory_count, census.hidden_subdirectory_count);
+}
+
+}  // namespace
+
+void RunVolquill(pc::Pc& platform) {
+  Console console(platform);
+  DosRoutines routines{platform.dos};
+  TaleState tale;
+  console.StartUp();
+  ShowOpeningScreen(console);
+  console.Clear();
+  ShowTitleBanner(console, tale.box);
+  ShowWaitLine(console);
+  tale.pause_count = 2;
+  WaitSeconds(console, tale.pause_count);
+  SetUpDriveContext(console, routines, tale.drive);
+  ShowActiveDrive(console, tale.drive.active_drive);
+  HoldAtWaitLine(console);
+  MeasureCapacity(routines, tale.drive, tale.capacity);
+  CountRootEntries(routines, tale.census);
+  CountSubdirectories(routines, tale.census);
+  EraseWaitLine(console);
+  DrawPageFrame(console, tale);
+  TellPageOne(console, tale.drive, tale.census);
+  WaitForKey(console);
+  TellPageTwo(console, tale.drive, tale.census, tale.capacity, tale.pause_count);
+  WaitForKey(console);
+  console.SetColour(kRed, 0, 0);
+  RestoreDriveContext(console, routines, tale.drive);
+  ShowClosingScreen(console);
+  console.EndProgram(0);
+}
+
+}  // namespace vq

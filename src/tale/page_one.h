@@ -1,0 +1,16 @@
+/* Page one of the tale: the drive as a kingdom, its root files as the
+ * king's subjects, and the system, read-only and hidden files among them. */
+#pragma once
+
+#include "screen/console.h"
+#include "survey/disk_census.h"
+#include "survey/drive_context.h"
+
+namespace vq {
+
+// Tells the page inside the page frame, which the driver has drawn with
+// colour 2 in force, and sets the kingdom letter for page two. Leaves the
+// cursor at row 22, column 1 with colour 26 (the blinking marker's).
+void TellPageOne(Console& console, DriveContext& drive, const DiskCensus& census);
+
+}  // namespace vq

@@ -1,0 +1,13 @@
+/* The texts that both pages of the tale tell, one constant each. */
+#pragma once
+
+#include "screen/text.h"
+
+namespace vq {
+
+inline constexpr TextView kFilesText = "FILES";
+inline constexpr TextView kFullStopText = ".";
+inline constexpr TextView kWereCalledText = "were called ";
+inline constexpr TextView kNoText = "no";
+
+}  // namespace vq

@@ -1,0 +1,19 @@
+/* The title banner on rows 1 to 3: three single frames holding the
+ * program's title, the maker's line and, once the drive is known, the
+ * active drive. */
+#pragma once
+
+#include "screen/frames.h"
+#include "screen/text.h"
+
+namespace vq {
+
+class Console;
+
+// Draws the three frames and their texts; box is the program's BoxSpec,
+// overwritten before each frame.
+void ShowTitleBanner(Console& console, BoxSpec& box);
+// Writes "Active Drive:  " and the active-drive text into the third frame.
+void ShowActiveDrive(Console& console, TextView active_drive);
+
+}  // namespace vq

@@ -1,0 +1,583 @@
+#!/usr/bin/env python3
+"""volquill on a real terminal (tmux): its screens cell for cell with colours
+and blinking, the terminal's modes and cursor after the end, after a stop and
+a resize, and after SIGTERM; the refusal of a small terminal; a redirected run.
+
+Usage: terminal_test.py PATH-TO-VOLQUILL
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "volquill"
+
+SCREEN_WAIT = 90.0  # seconds: generous, for a loaded machine
+POLL = 0.05
+
+# --- the expected screens -------------------------------------------------
+
+MAKER = "Hollowmere"
+TITLE = "Realm Quill"
+WAIT_LINE = "Please wait while I scan the 'book' I'm going to read...."
+SINGLE = dict(tl="┌", tr="┐", bl="└", br="┘", side="│", edge="─")
+DOUBLE = dict(tl="╔", tr="╗", bl="╚", br="╝", side="║", edge="═")
+ANY = object()  # a glyph the maker chose: any character, in the colour given
+DIGIT = object()  # any digit, in the colour given
+
+
+class Console:
+    """The console's writing rules, enough to build the screens the program
+    must show: the fitting rule, line ends in a window of 24 rows."""
+
+    def __init__(self):
+        self.attribute = 0x07
+        self.cells = [[(" ", 0x07) for _ in range(80)] for _ in range(25)]
+        self.row, self.column = 1, 1
+
+    def clear(self):
+        self.cells = [[(" ", self.attribute) for _ in range(80)] for _ in range(25)]
+        self.row, self.column = 1, 1
+
+    def set_colour(self, foreground, background=0):
+        blink = 0x80 if foreground >= 16 else 0
+        self.attribute = blink | (background % 8) << 4 | foreground % 16
+
+    def move_to(self, row, column):
+        self.row, self.column = row, column
+
+    def line_end(self):
+        self.column = 1
+        if self.row >= 24:
+            self.row = 24
+            del self.cells[0]
+            self.cells.insert(23, [(" ", self.attribute) for _ in range(80)])
+        else:
+            self.row += 1
+
+    def write(self, text):
+        if len(text) > 81 - self.column and self.column != 1:
+            self.line_end()
+        for glyph in text:
+            if self.column == 81:
+                self.line_end()
+            self.cells[self.row - 1][self.column - 1] = (glyph, self.attribute)
+            self.column += 1
+
+    def write_line(self, text):
+        self.write(text)
+        self.line_end()
+
+    def frame(self, top, bottom, left, right, kind):
+        self.move_to(top, left)
+        self.write_line(kind["tl"])
+        self.move_to(top, right)
+        self.write_line(kind["tr"])
+        self.move_to(bottom, left)
+        self.write(kind["bl"])
+        self.move_to(bottom, right)
+        self.write(kind["br"])
+        for row in range(top + 1, bottom):
+            self.write_line("   ")
+            self.move_to(row, left)
+            self.write(kind["side"])
+            self.move_to(row, right)
+            self.write(kind["side"])
+        edge = kind["edge"] * (right - left - 1)
+        self.move_to(top, left + 1)
+        self.write_line(edge)
+        self.move_to(bottom, left + 1)
+        self.write(edge)
+
+
+def title_screen(active_drive=None):
+    """The title banner with the wait line (and, later, the active drive)."""
+    con = Console()
+    con.clear()
+    con.set_colour(2)
+    con.frame(1, 3, 1, 15, SINGLE)
+    con.move_to(2, 3)
+    con.set_colour(10)
+    con.write_line(TITLE)
+    con.set_colour(2)
+    con.frame(1, 3, 17, 45, SINGLE)
+    con.move_to(2, 19)
+    con.write("By: ")
+    con.set_colour(10)
+    con.write(MAKER)
+    con.set_colour(2)
+    con.write_line("  " + "\0" * 8)  # the maker's notice: two blanks, then its own eight
+    con.frame(1, 3, 57, 79, SINGLE)
+    con.move_to(11, 11)
+    con.set_colour(23)
+    con.write_line(WAIT_LINE)
+    if active_drive is not None:
+        con.set_colour(2)
+        con.move_to(2, 59)
+        con.write("Active Drive:  ")
+        con.set_colour(10)
+        con.write_line(active_drive)
+    return mark_free(con.cells, [])
+
+
+def page_frame_screen(active_drive):
+    """The page screen without the page's text: banner, erased wait line, frame."""
+    con = Console()
+    con.cells = title_screen(active_drive)
+    con.set_colour(2)
+    con.move_to(11, 1)
+    con.write_line(" " * 79)
+    con.frame(4, 22, 1, 79, DOUBLE)
+    return con.cells
+
+
+def closing_screen():
+    con = Console()
+    con.set_colour(4)
+    con.clear()
+    con.set_colour(4)
+    con.move_to(2, 1)
+    parts = [(4, "Thanks for trying "), (15, MAKER), (4, "!")]
+    for colour, text in parts:
+        con.set_colour(colour)
+        con.write(text)
+    con.line_end()
+    parts = [(4, "Call our support BBS "), (15, "ORVA"), (4, " at: ("), (15, "\1" * 3),
+             (4, ") "), (15, "\1" * 3), (4, "-"), (15, "\1" * 4), (4, "!")]
+    for colour, text in parts:
+        con.set_colour(colour)
+        con.write(text)
+    con.line_end()
+    free = [(3, column + 1, DIGIT) for column, (glyph, _) in enumerate(con.cells[2]) if glyph == "\1"]
+    return mark_free(con.cells, free)
+
+
+def mark_free(cells, places):
+    cells = [list(row) for row in cells]
+    for row, column, kind in places:
+        glyph, attribute = cells[row - 1][column - 1]
+        cells[row - 1][column - 1] = (kind, attribute)
+    # The notice's placeholder NULs are the maker's too.
+    return [[(ANY if glyph == "\0" else glyph, attribute) for glyph, attribute in row] for row in cells]
+
+
+# --- reading the terminal back ----------------------------------------------
+
+# ANSI's colour order back into the PC's.
+PC_FROM_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+SGR = re.compile(r"\x1b\[([0-9;:]*)([@-~])")
+
+
+class Cell:
+    __slots__ = ("glyph", "fg", "bg", "blink", "bold", "other")
+
+    def __init__(self, glyph, state):
+        self.glyph = glyph
+        self.fg, self.bg, self.blink, self.bold, self.other = state
+
+    def describe(self):
+        return f"{self.glyph!r} fg={self.fg} bg={self.bg} blink={self.blink} bold={self.bold}"
+
+
+def parse_capture(text, rows, columns):
+    """capture-pane -e -p -N into cells. The SGR state carries from line to
+    line; colours are turned into PC colour numbers (None: the default)."""
+    state = [None, None, False, False, False]
+    grid = []
+    for line in text.split("\n")[:rows]:
+        row = []
+        position = 0
+        while position < len(line):
+            match = SGR.match(line, position)
+            if match:
+                if match.group(2) == "m":
+                    apply_sgr(state, match.group(1))
+                position = match.end()
+                continue
+            row.append(Cell(line[position], tuple(state)))
+            position += 1
+        while len(row) < columns:
+            row.append(Cell(" ", tuple(state)))
+        grid.append(row[:columns])
+    while len(grid) < rows:
+        grid.append([Cell(" ", tuple(state)) for _ in range(columns)])
+    return grid
+
+
+def apply_sgr(state, parameters):
+    codes = [int(p) if p.isdigit() else 0 for p in re.split(r"[;:]", parameters)] if parameters else [0]
+    i = 0
+    while i < len(codes):
+        code = codes[i]
+        if code == 0:
+            state[:] = [None, None, False, False, False]
+        elif code == 1:
+            state[3] = True
+        elif code == 22:
+            state[3] = False
+        elif code == 5:
+            state[2] = True
+        elif code == 25:
+            state[2] = False
+        elif 30 <= code <= 37:
+            state[0] = PC_FROM_ANSI[code - 30]
+        elif 90 <= code <= 97:
+            state[0] = PC_FROM_ANSI[code - 90] + 8
+        elif code == 39:
+            state[0] = None
+        elif 40 <= code <= 47:
+            state[1] = PC_FROM_ANSI[code - 40]
+        elif code == 49:
+            state[1] = None
+        elif code in (38, 48):
+            state[4] = True  # a colour form we never send
+            i += 2 if i + 1 < len(codes) and codes[i + 1] == 5 else 4
+        else:
+            state[4] = True
+        i += 1
+
+
+def cell_matches(cell, expected):
+    glyph, attribute = expected
+    background = (attribute >> 4) & 7
+    if cell.bold or cell.other:
+        return False
+    if glyph is ANY and cell.glyph == " ":
+        return cell.bg == background
+    if glyph == " ":
+        # A blank shows only its background.
+        return cell.glyph == " " and cell.bg == background
+    if glyph is DIGIT:
+        if not cell.glyph.isdigit():
+            return False
+    elif glyph is not ANY and cell.glyph != glyph:
+        return False
+    return (cell.fg == attribute & 0x0F and cell.bg == background
+            and cell.blink == bool(attribute & 0x80))
+
+
+def differences(grid, expected, places=None):
+    """The cells that differ, as readable lines (at most a dozen)."""
+    out = []
+    for r in range(25):
+        for c in range(80):
+            if places is not None and (r + 1, c + 1) not in places:
+                continue
+            if not cell_matches(grid[r][c], expected[r][c]):
+                glyph, attribute = expected[r][c]
+                shown = "any" if glyph is ANY else "digit" if glyph is DIGIT else repr(glyph)
+                out.append(f"row {r + 1} column {c + 1}: shows {grid[r][c].describe()}, "
+                           f"wants {shown} attribute {attribute:02X}h")
+    return out[:12] + ([f"... {len(out) - 12} more"] if len(out) > 12 else [])
+
+
+def banner_and_frame_places(marker_column, marker):
+    places = {(r, c) for r in range(1, 4) for c in range(1, 81)}
+    places |= {(4, c) for c in range(1, 80)} | {(22, c) for c in range(1, 80)}
+    places |= {(r, 1) for r in range(5, 22)} | {(r, 79) for r in range(5, 22)}
+    places |= {(21, c) for c in range(marker_column, marker_column + len(marker))}
+    return places
+
+
+def with_marker(cells, column, text):
+    cells = [list(row) for row in cells]
+    for i, glyph in enumerate(text):
+        cells[20][column - 1 + i] = (glyph, 0x8A)  # light green, blinking
+    return cells
+
+
+def row_text(grid, row):
+    return "".join(cell.glyph for cell in grid[row - 1])
+
+
+def screen_kind(grid):
+    """Which of the program's screens this is."""
+    if "VOLQUILL" in row_text(grid, 4) and "Version 1.0" in row_text(grid, 23):
+        return "opening"
+    if row_text(grid, 2).startswith("Thanks for trying "):
+        return "closing"
+    if TITLE in row_text(grid, 2):
+        if row_text(grid, 21)[70:76] == "Page 1":
+            return "page one"
+        if row_text(grid, 21)[67:74] == "The End":
+            return "page two"
+        if WAIT_LINE in row_text(grid, 11):
+            return "title"
+        return "between"
+    return "other"
+
+
+# --- tmux -----------------------------------------------------------------
+
+class Pane:
+    """One program in a tmux server of its own."""
+    count = 0
+
+    def __init__(self, command, width=80, height=25, cwd=None, env=None):
+        Pane.count += 1
+        self.socket = f"vq-terminal-{os.getpid()}-{Pane.count}"
+        self.width, self.height = width, height
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("NO_COLOR", "TMUX", "VOLQUILL_BLINK")}
+        environment.update(env or {})
+        # A shell that waits first, so that the options are set before the
+        # program starts; then the program takes its place.
+        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height),
+                  *(["-c", cwd] if cwd else []), "sleep 600", env=environment)
+        self.tmux("set-option", "-g", "remain-on-exit", "on")
+        self.tmux("set-option", "-g", "remain-on-exit-format", "")
+        self.tmux("respawn-pane", "-k", *(["-c", cwd] if cwd else []), command)
+
+    def tmux(self, *arguments, env=None):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *arguments],
+                              check=True, capture_output=True, text=True, env=env).stdout
+
+    def capture(self):
+        text = self.tmux("capture-pane", "-e", "-p", "-N")
+        return parse_capture(text, self.height, self.width)
+
+    def display(self, form):
+        return self.tmux("display-message", "-p", form).strip()
+
+    def dead(self):
+        return self.display("#{pane_dead}") == "1"
+
+    def status(self):
+        return int(self.display("#{pane_dead_status}"))
+
+    def modes(self):
+        """cursor shown, autowrap on, alternate screen on: as '1 1 0'."""
+        return self.display("#{cursor_flag} #{wrap_flag} #{alternate_on}")
+
+    def cursor(self):
+        x, y = self.display("#{cursor_x},#{cursor_y}").split(",")
+        return int(y) + 1, int(x) + 1
+
+    def program_pid(self):
+        """The program: the child of the pane's shell."""
+        shell = int(self.display("#{pane_pid}"))
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/stat") as stat:
+                        fields = stat.read().rsplit(")", 1)[1].split()
+                except OSError:
+                    continue
+                if int(fields[1]) == shell:
+                    return int(entry)
+        raise AssertionError("the program is not running")
+
+    def keys(self, *keys):
+        self.tmux("send-keys", *keys)
+
+    def resize(self, width, height):
+        self.width, self.height = width, height
+        self.tmux("resize-window", "-x", str(width), "-y", str(height))
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+def wrapped(program, before, after, then=""):
+    """A shell line that records the terminal's mode around the program,
+    waits for a line (a dead pane's cursor is not the program's), and ends
+    with the program's status."""
+    return (f"stty -g > '{before}'; '{program}'; status=$?; stty -g > '{after}.new'; "
+            f"mv '{after}.new' '{after}'; {then} read line; exit $status")
+
+
+class TerminalTest(unittest.TestCase):
+    def setUp(self):
+        self.panes = []
+        self.folder = tempfile.mkdtemp(prefix="vq-terminal-")
+        self.drive = os.path.join(self.folder, "drive")
+        os.mkdir(self.drive)
+        for name in ("README.TXT", "GAME.EXE"):
+            with open(os.path.join(self.drive, name), "w") as f:
+                f.write("x" * 1000)
+        os.mkdir(os.path.join(self.drive, "VILLAGE"))
+        self.before = os.path.join(self.folder, "before")
+        self.after = os.path.join(self.folder, "after")
+
+    def tearDown(self):
+        for pane in self.panes:
+            pane.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def start(self, command, **options):
+        env = {"VOLQUILL_DRIVE_C": self.drive}
+        env.update(options.pop("env", {}))
+        pane = Pane(command, cwd=self.drive, env=env, **options)
+        self.panes.append(pane)
+        return pane
+
+    def wait_for(self, pane, kinds, what):
+        """Polls until the screen is one of kinds; fails on the program's end."""
+        deadline = time.monotonic() + SCREEN_WAIT
+        while time.monotonic() < deadline:
+            grid = pane.capture()
+            kind = screen_kind(grid)
+            if kind in kinds:
+                return grid, kind
+            if os.path.exists(self.after) or pane.dead():
+                self.fail(f"the program ended before {what}; "
+                          f"the screen:\n" + "\n".join(row_text(grid, r) for r in range(1, 26)))
+            time.sleep(POLL)
+        self.fail(f"no {what} within {SCREEN_WAIT} s; the screen:\n"
+                  + "\n".join(row_text(grid, r) for r in range(1, 26)))
+
+    def wait_until_matches(self, pane, kind, expected, places=None):
+        """Polls while the screen is kind until it equals expected."""
+        grid, _ = self.wait_for(pane, {kind}, f"the {kind} screen")
+        diff = differences(grid, expected, places)
+        deadline = time.monotonic() + SCREEN_WAIT
+        while diff and time.monotonic() < deadline:
+            time.sleep(POLL)
+            grid = pane.capture()
+            if screen_kind(grid) != kind:
+                break
+            diff = differences(grid, expected, places)
+        self.assertEqual(diff, [], f"the {kind} screen")
+        return grid
+
+    def press_until_changed(self, pane, kind):
+        """A key, again after a while, until the screen changes: the key wait
+        may not have begun at the first."""
+        shown = [row_text(pane.capture(), r) for r in range(1, 26)]
+        for _ in range(6):
+            pane.keys("x")
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline:
+                if os.path.exists(self.after) or [row_text(pane.capture(), r) for r in range(1, 26)] != shown:
+                    return
+                time.sleep(POLL)
+        self.fail(f"keys did not end the {kind} screen")
+
+    def wait_end(self, pane):
+        """Until the program has ended and the shell after it waits."""
+        deadline = time.monotonic() + SCREEN_WAIT
+        while not os.path.exists(self.after):
+            self.assertFalse(pane.dead(), "the shell around the program died")
+            self.assertLess(time.monotonic(), deadline, "the program did not end")
+            time.sleep(POLL)
+
+    def status(self, pane):
+        """Lets the shell end and gives the program's status."""
+        pane.keys("Enter")
+        deadline = time.monotonic() + 10
+        while not pane.dead():
+            self.assertLess(time.monotonic(), deadline, "the shell did not end")
+            time.sleep(POLL)
+        return pane.status()
+
+    def read(self, path):
+        deadline = time.monotonic() + 10
+        while not os.path.exists(path) and time.monotonic() < deadline:
+            time.sleep(POLL)
+        with open(path) as f:
+            return f.read().strip()
+
+    def test_whole_run_stop_resize_and_end(self):
+        pane = self.start(wrapped(PROGRAM, self.before, self.after))
+        self.wait_for(pane, {"opening", "title"}, "the opening or title screen")
+        self.wait_until_matches(pane, "title", title_screen())
+        self.assertEqual(pane.modes(), "0 0 0", "cursor hidden, autowrap off, no alternate screen")
+
+        page = page_frame_screen("C:")
+        page_one = with_marker(page, 71, "Page 1")
+        places = banner_and_frame_places(71, "Page 1")
+        self.wait_until_matches(pane, "page one", page_one, places)
+
+        # Stopped, the terminal is the user's again; continued, it is ours,
+        # and what the terminal showed meanwhile is drawn over.
+        program = pane.program_pid()
+        os.kill(program, signal.SIGTSTP)
+        self.wait_modes(pane, "1 1 0")
+        pane.keys("zzz")
+        time.sleep(0.3)
+        os.kill(program, signal.SIGCONT)
+        self.wait_modes(pane, "0 0 0")
+        self.wait_until_matches(pane, "page one", page_one, places)
+        self.assertEqual(differences(pane.capture(), page_one, places), [], "page one after resuming")
+
+        self.press_until_changed(pane, "page one")
+        page_two = with_marker(page, 68, "The End")
+        places = banner_and_frame_places(68, "The End")
+        self.wait_until_matches(pane, "page two", page_two, places)
+
+        # A resize redraws the whole screen: on 24 rows without row 25.
+        pane.resize(80, 24)
+        time.sleep(0.5)
+        pane.resize(80, 25)
+        self.wait_until_matches(pane, "page two", page_two, places)
+
+        self.press_until_changed(pane, "page two")
+        self.wait_end(pane)
+        grid = pane.capture()
+        self.assertEqual(differences(grid, closing_screen()), [], "the closing screen")
+        self.assertEqual(pane.cursor(), (5, 1), "the cursor where the console's is")
+        self.assertEqual(pane.modes(), "1 1 0", "cursor shown, autowrap on")
+        self.assertEqual(self.status(pane), 0)
+        self.assertEqual(self.read(self.before), self.read(self.after), "the terminal's mode")
+
+    def wait_modes(self, pane, want):
+        deadline = time.monotonic() + 10
+        while pane.modes() != want:
+            self.assertLess(time.monotonic(), deadline, f"modes {pane.modes()}, want {want}")
+            time.sleep(POLL)
+
+    def test_sigterm_restores_the_terminal(self):
+        pane = self.start(wrapped(PROGRAM, self.before, self.after, then="printf X;"))
+        self.wait_for(pane, {"title"}, "the title screen")
+        os.kill(pane.program_pid(), signal.SIGTERM)
+        self.wait_end(pane)
+        self.assertEqual(self.read(self.before), self.read(self.after), "the terminal's mode")
+        self.assertEqual(pane.modes(), "1 1 0", "cursor shown, autowrap on")
+        # The screen stays; what comes after it is in the terminal's plain colours.
+        grid = pane.capture()
+        row, column = pane.cursor()
+        x = grid[row - 1][column - 2]
+        self.assertEqual((x.glyph, x.fg, x.bg, x.blink, x.bold), ("X", None, None, False, False))
+        self.assertIn(TITLE, row_text(grid, 2))
+        self.assertEqual(self.status(pane), 128 + signal.SIGTERM)
+
+    def test_a_small_terminal_is_refused_untouched(self):
+        pane = self.start(wrapped(PROGRAM, self.before, self.after), width=60, height=20)
+        self.wait_end(pane)
+        grid = pane.capture()
+        text = "\n".join(row_text(grid, r).rstrip() for r in range(1, 21)).strip()
+        self.assertEqual(text, "volquill: the terminal is 60x20; it needs at least 80x24")
+        self.assertEqual(pane.modes(), "1 1 0")
+        for row in grid:
+            for cell in row:
+                self.assertEqual((cell.fg, cell.bg, cell.blink), (None, None, False))
+        self.assertEqual(self.read(self.before), self.read(self.after))
+        self.assertEqual(self.status(pane), 2)
+
+    def test_redirected_run_writes_the_tale_as_text(self):
+        environment = {k: v for k, v in os.environ.items() if k != "NO_COLOR"}
+        environment["VOLQUILL_DRIVE_C"] = self.drive
+        tale = os.path.join(self.folder, "tale.txt")
+        with open(tale, "wb") as out:
+            run = subprocess.run([PROGRAM], input=b"xx", stdout=out, stderr=subprocess.PIPE,
+                                 cwd=self.drive, env=environment, timeout=120)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(tale, "rb") as f:
+            data = f.read()
+        self.assertNotIn(b"\x1b", data)
+        self.assertNotIn(b"\r", data)
+        text = data.decode("utf-8")
+        for line in (TITLE, "Active Drive:  C:", "Once upon a time", "Thanks for trying " + MAKER):
+            self.assertIn(line, text)
+
+
+if __name__ == "__main__":
+    if shutil.which("tmux") is None:
+        sys.exit("tmux is needed (tools/test-packages.txt)")
+    unittest.main(argv=sys.argv[:1] + sys.argv[2:], verbosity=2)

@@ -1,0 +1,62 @@
+#include "host/host_process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/stdout_text.h"
+
+namespace {
+
+TEST(RedirectedText, IsUtf8WithUnixLineEnds) {
+  struct {
+    std::string bytes;
+    std::string want;
+  } cases[] = {
+      {"Once upon a time\r\n", "Once upon a time\n"},
+      {"a\r\n\r\nb", "a\n\nb"},
+      {"lone\rCR", "loneCR"},
+      {"tab\there", "tab\there"},
+      {"\xC9\xCD\xBB", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},  // a frame's top
+      {"\x81", "\xC3\xBC"},
+      {"\x1B[2J", "\xE2\x86\x90[2J"},      // an escape byte is its glyph
+      {"\x07\x0C", "\xE2\x80\xA2\xE2\x99\x80"},
+      {std::string("\x00\x7F\xFF", 3), " \xE2\x8C\x82\xC2\xA0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(host::RedirectedText(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                   static_cast<int>(c.bytes.size())),
+              c.want);
+  }
+}
+
+TEST(HostProcess, OnTheTerminalStandardOutputIsTheConsoleDevice) {
+  host::ScreenModel screen;
+  int presents_seen = 0;
+  screen.set_listener([&](const host::ScreenModel&) { ++presents_seen; });
+  screen.WriteCell(12, 1, {'x', 0x1E});
+  screen.SetCursor(11, 11);
+  host::HostProcess process(screen, {"", false, false}, nullptr);
+  const std::string text = "\r\nDisk not ready\r\n";
+  process.WriteStdout(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
+  EXPECT_EQ(screen.RowBytes(12, 1, 14), "Disk not ready");
+  EXPECT_EQ(screen.at(12, 1).attribute, 0x1E);  // the cells keep their colours
+  EXPECT_EQ(screen.cursor_row(), 13);
+  EXPECT_EQ(screen.cursor_column(), 1);
+  EXPECT_EQ(presents_seen, 1);
+}
+
+TEST(HostProcess, GivesTheTailUpToTheCapacity) {
+  host::ScreenModel screen;
+  host::HostProcess process(screen, {"A: rest", true, true}, nullptr);
+  uint8_t bytes[128] = {};
+  EXPECT_EQ(process.CommandTail(bytes, 128), 7);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 7), "A: rest");
+  EXPECT_EQ(process.CommandTail(bytes, 2), 2);
+  EXPECT_EQ(process.DosVersion(), 0x0500);
+  EXPECT_TRUE(process.StdinRedirected());
+  EXPECT_TRUE(process.StdoutRedirected());
+}
+
+}  // namespace

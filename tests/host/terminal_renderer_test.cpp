@@ -1,0 +1,222 @@
+#include "host/terminal_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <string>
+
+#include "host/utf8_decoder.h"
+
+namespace {
+
+using host::RenderFrame;
+using host::RenderOptions;
+using host::ScreenModel;
+using host::TerminalView;
+
+// Escapes shown readably in failure messages.
+std::string Visible(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '\x1b') {
+      out += "\\e";
+    } else if (c == '\a') {
+      out += "\\a";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+constexpr char kStart[] = "\x1b[?25l\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[H";
+
+// The terminal after the first frame of a fresh model.
+struct Shown {
+  explicit Shown(RenderOptions options = {}) : options(options) {
+    first_frame = RenderFrame(view, model, options);
+  }
+  ScreenModel model;
+  TerminalView view;
+  RenderOptions options;
+  std::string first_frame;
+};
+
+TEST(TerminalRenderer, FirstFrameTakesTheModesAndClearsTheWindow) {
+  EXPECT_EQ(Visible(Shown().first_frame), Visible(kStart));
+  RenderOptions plain;
+  plain.colour = false;
+  EXPECT_EQ(Visible(Shown(plain).first_frame), Visible("\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J\x1b[H"));
+}
+
+struct Case {
+  const char* name;
+  std::function<void(ScreenModel&)> change;
+  std::string want;
+};
+
+const Case kCases[] = {
+    {"nothing changed sends nothing", [](ScreenModel&) {}, ""},
+    {"one cell: colour, glyph, cursor back",
+     [](ScreenModel& m) { m.WriteCell(1, 1, {'A', 0x1E}); }, "\x1b[93;44mA\x1b[H"},
+    {"the PC's colour order, bright as 90-97, never bold",
+     [](ScreenModel& m) {
+       m.WriteCell(2, 1, {'b', 0x01});
+       m.WriteCell(2, 2, {'r', 0x04});
+       m.WriteCell(2, 3, {'B', 0x09});
+       m.WriteCell(2, 4, {'R', 0x0C});
+       m.WriteCell(2, 5, {'c', 0x03});
+       m.WriteCell(2, 6, {'y', 0x06});
+       m.WriteCell(2, 7, {'k', 0x70});
+       m.WriteCell(2, 8, {'W', 0x0F});
+     },
+     "\x1b[2H\x1b[34mb\x1b[31mr\x1b[94mB\x1b[91mR\x1b[36mc\x1b[33my\x1b[30;47mk\x1b[97;40mW\x1b[H"},
+    {"blinking is SGR 5, its end SGR 25",
+     [](ScreenModel& m) {
+       m.WriteCell(1, 1, {'x', 0x82});
+       m.WriteCell(1, 2, {'y', 0x02});
+     },
+     "\x1b[32;5mx\x1b[25my\x1b[H"},
+    {"control bytes in cells go as glyphs",
+     [](ScreenModel& m) {
+       m.WriteCell(1, 1, {0x1B, 7});
+       m.WriteCell(1, 2, {0x07, 7});
+       m.WriteCell(1, 3, {0x9B, 7});
+       m.WriteCell(1, 4, {0x00, 0x17});
+     },
+     "\xE2\x86\x90\xE2\x80\xA2\xC2\xA2\x1b[44m \x1b[H"},
+    {"only changed cells; a gap is skipped on the row",
+     [](ScreenModel& m) {
+       m.WriteCell(3, 5, {'x', 7});
+       m.WriteCell(3, 6, {'y', 7});
+       m.WriteCell(3, 10, {'z', 7});
+       m.WriteCell(3, 12, {'w', 7});
+       m.WriteCell(4, 2, {'v', 7});
+     },
+     "\x1b[3;5Hxy\x1b[3Cz\x1b[Cw\x1b[4;2Hv\x1b[H"},
+    {"the cursor goes where the model's is",
+     [](ScreenModel& m) {
+       m.WriteCell(7, 7, {'q', 7});
+       m.SetCursor(5, 1);
+     },
+     "\x1b[7;7Hq\x1b[5H"},
+    {"the cursor alone",
+     [](ScreenModel& m) { m.SetCursor(12, 40); }, "\x1b[12;40H"},
+    {"a blank looks the same in any foreground and blinking",
+     [](ScreenModel& m) {
+       m.WriteCell(1, 1, {' ', 0x8A});
+       m.WriteCell(1, 2, {0x00, 0x0C});
+     },
+     ""},
+    {"a blank in another background changes only the background",
+     [](ScreenModel& m) { m.BlankRows(3, 3, 0x4E); },
+     "\x1b[3H\x1b[41m" + std::string(80, ' ') + "\x1b[H"},
+    {"column 80 leaves the cursor unknown: the next cell is placed",
+     [](ScreenModel& m) {
+       m.WriteCell(1, 80, {'E', 7});
+       m.WriteCell(2, 1, {'F', 7});
+     },
+     "\x1b[79CE\x1b[2HF\x1b[H"},
+    {"a full clear blanks the window in its background",
+     [](ScreenModel& m) { m.BlankRows(1, 25, 0x1F); }, "\x1b[44m\x1b[2J"},
+    {"a full clear and writes in one frame",
+     [](ScreenModel& m) {
+       m.WriteCell(9, 9, {'o', 7});
+       m.BlankRows(1, 25, 0x07);
+       m.WriteCell(2, 3, {'Z', 7});
+     },
+     "\x1b[2J\x1b[2;3HZ\x1b[H"},
+    {"blanking rows 1 to 24 is no full clear",
+     [](ScreenModel& m) {
+       m.WriteCell(1, 1, {'a', 7});
+       m.BlankRows(1, 24, 0x17);
+     },
+     [] {
+       std::string want = "\x1b[44m";
+       for (int row = 1; row <= 24; ++row) {
+         want += row == 1 ? "" : "\x1b[" + std::to_string(row) + "H";
+         want += std::string(80, ' ');
+       }
+       return want + "\x1b[H";
+     }()},
+};
+
+TEST(TerminalRenderer, SendsWhatChanged) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Shown shown;
+    c.change(shown.model);
+    EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, shown.options)), Visible(c.want));
+    // The view now matches: a second frame sends nothing.
+    EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, shown.options)), "");
+  }
+}
+
+TEST(TerminalRenderer, WithoutColourOnlyBlinkingIsSent) {
+  RenderOptions plain;
+  plain.colour = false;
+  Shown shown(plain);
+  shown.model.WriteCell(1, 1, {'x', 0x9E});
+  shown.model.WriteCell(1, 2, {'y', 0x1E});
+  shown.model.WriteCell(1, 3, {'z', 0x42});
+  EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, plain)),
+            Visible("\x1b[5mx\x1b[0myz\x1b[H"));
+  shown.model.BlankRows(1, 25, 0x1F);
+  EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, plain)), Visible("\x1b[2J"));
+}
+
+TEST(TerminalRenderer, ATerminalOf24RowsGetsNoRow25) {
+  RenderOptions short_terminal;
+  short_terminal.rows = 24;
+  Shown shown(short_terminal);
+  shown.model.WriteCell(25, 1, {'x', 7});
+  shown.model.WriteCell(24, 80, {'y', 7});
+  shown.model.SetCursor(25, 5);
+  EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, short_terminal)),
+            Visible("\x1b[24;80Hy\x1b[24;5H"));
+}
+
+TEST(TerminalRenderer, RedrawSendsEverythingInTheLastClearsBackground) {
+  Shown shown;
+  shown.model.BlankRows(1, 25, 0x17);
+  shown.model.WriteCell(2, 2, {'a', 0x1A});
+  shown.model.WriteCell(2, 3, {'b', 0x9A});
+  shown.model.SetCursor(3, 1);
+  RenderFrame(shown.view, shown.model, shown.options);
+  shown.view.known = false;
+  EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, shown.options)),
+            Visible("\x1b[?25l\x1b[?7l\x1b[0;37;44m\x1b[2J\x1b[2;2H\x1b[92ma\x1b[5mb\x1b[3H"));
+}
+
+// Whatever the cells hold, the terminal gets no control code but the
+// escape sequences of the renderer itself (CSI with digits, ";" and "?").
+TEST(TerminalRenderer, NoCellByteEverDrivesTheTerminal) {
+  Shown shown;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      int n = (row - 1) * 80 + column - 1;
+      shown.model.WriteCell(row, column, {static_cast<uint8_t>(n % 256), static_cast<uint8_t>(n / 7)});
+    }
+  }
+  std::string bytes = RenderFrame(shown.view, shown.model, shown.options);
+  host::Utf8Decoder decoder;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    char32_t code_point = 0;
+    auto step = decoder.Feed(static_cast<uint8_t>(bytes[i]), code_point);
+    ASSERT_NE(step, host::Utf8Decoder::Step::kInvalid) << "at byte " << i;
+    ASSERT_NE(step, host::Utf8Decoder::Step::kInvalidAgain) << "at byte " << i;
+    if (step != host::Utf8Decoder::Step::kCharacter) continue;
+    ASSERT_FALSE(code_point >= 0x7F && code_point < 0xA0) << "C1 or DEL at byte " << i;
+    if (code_point >= 0x20) continue;
+    ASSERT_EQ(code_point, U'\x1b') << "control code at byte " << i;
+    ASSERT_EQ(bytes[++i], '[');
+    while (++i < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[i])) ||
+                                  bytes[i] == ';' || bytes[i] == '?')) {
+    }
+    ASSERT_LT(i, bytes.size());
+    ASSERT_NE(std::string("HCmJhl").find(bytes[i]), std::string::npos) << "final at " << i;
+  }
+}
+
+}  // namespace

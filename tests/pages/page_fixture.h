@@ -1,0 +1,50 @@
+// The page screen as the driver leaves it for the tale: a cleared screen
+// with the double page frame on rows 4 to 22 drawn in green, colour 2 in
+// force; and the records the pages read.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "expected_screen.h"
+#include "screen/console.h"
+#include "screen/frames.h"
+#include "support/fake_pc.h"
+#include "survey/capacity_figures.h"
+#include "survey/disk_census.h"
+#include "survey/drive_context.h"
+
+namespace screen_test {
+
+class PageTest : public ::testing::Test {
+ protected:
+  PageTest() {
+    console.StartUp();
+    console.Clear();
+    console.SetColour(2, 0, 0);
+    vq::BoxSpec box{4, 22, 1, 79};
+    vq::DrawDoubleFrame(console, box);
+    frame = platform.screen.cells();
+  }
+
+  void SetActiveDrive(const std::string& text) { drive.active_drive.Assign(text); }
+  void SetCapacity(const std::string& total, const std::string& cluster, const std::string& free) {
+    capacity.total_bytes_text.Assign(total);
+    capacity.cluster_bytes_text.Assign(cluster);
+    capacity.free_bytes_text.Assign(free);
+  }
+  const Cells& screen() const { return platform.screen.cells(); }
+
+  fake::EmptyDos dos;
+  fake::FakePlatform platform{dos};
+  vq::Console console{platform.pc()};
+  // The screen with the frame alone.
+  Cells frame{};
+  vq::DriveContext drive;
+  vq::DiskCensus census;
+  vq::CapacityFigures capacity;
+  int16_t pause_count = 0;
+};
+
+}  // namespace screen_test

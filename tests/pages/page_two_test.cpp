@@ -1,0 +1,199 @@
+// Page two, compared cell by cell with the page as its table lays it out for
+// each branch of the village rows, and the wipe that clears page one first.
+#include "tale/page_two.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "page_fixture.h"
+#include "tale/page_one.h"
+
+namespace {
+
+using screen_test::Colour;
+using screen_test::ExpectedScreen;
+using screen_test::PageTest;
+
+// The frame with its text area wiped in blinking light green, as the
+// "Page 1" marker leaves the colour.
+ExpectedScreen Wiped(const screen_test::Cells& frame) {
+  ExpectedScreen page(frame);
+  for (int row = 5; row <= 21; ++row) page.Fill(row, 3, 78, ' ', 26);
+  return page;
+}
+
+struct PageTwoCase {
+  std::string what;
+  std::string letter;
+  int32_t subdirectories;
+  int32_t hidden_subdirectories;
+  std::string total, cluster, free;
+  std::function<void(ExpectedScreen&)> village_rows;
+  // The figures as the page writes them, a separating blank included.
+  std::string cluster_written, free_written;
+};
+
+void PaintPageTwo(ExpectedScreen& page, const PageTwoCase& c) {
+  page.At(5, 8, 2, "Some kingdoms had small villages.  These ").Then(2, "were called ")
+      .Then(10, "SUBDIRECTORIES").Then(2, ".");
+  c.village_rows(page);
+  page.At(10, 8, 2, "The kingdom of ").Then(10, c.letter)
+      .Then(2, " was strangely divided. What we call ACRES, the king");
+  page.At(11, 3, 2, "oddly enough, chose to call ").Then(10, "BYTES")
+      .Then(2, ".  He also grouped the bytes into ");
+  page.At(12, 3, 2, "areas he called ").Then(10, "CLUSTERS").Then(2, ".")
+      .Then(2, " His surveyors discovered that the king owned");
+  page.At(13, 3, 10, c.total).Then(2, " bytes of land in the kingdom.  According")
+      .Then(2, " to the kings'");
+  page.At(14, 3, 2, "decree, the bytes were set up in groups of").Then(10, c.cluster_written)
+      .Then(2, " clusters.");
+  page.At(16, 8, 2, "The king of ").Then(10, c.letter)
+      .Then(2, " took a census of the land, and found that").Then(10, c.free_written);
+  page.At(17, 3, 2, "bytes of land were still free for the files to occupy.");
+  page.At(19, 8, 2, "So the king was satisfied, and they will all live happily ever ");
+  page.At(20, 3, 2, "after (as long as his subjects don't 'unexpectedly' move out!).");
+  page.At(21, 68, 26, "The End");
+}
+
+TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
+  const PageTwoCase cases[] = {
+      {"no subdirectories (the hidden count not consulted)", "C", 0, 5, "  1,024,000", "512", "0",
+       [](ExpectedScreen& page) {
+         page.At(6, 3, 2, "This king ").Then(2, "chose to have all his subjects live in ")
+             .Then(10, "only one directory").Then(2, ".");
+       },
+       " 512", " 0"},
+      {"subdirectories, none hidden", "B", 3, 0, " 33,554,432", "  2,048", "204,800",
+       [](ExpectedScreen& page) {
+         page.At(6, 3, 2, "This king ").Then(2, "had").Then(10, " 3 ").Then(2, "subdirectories ")
+             .Then(2, "in his kingdom.  Some of the subdirectories");
+         page.At(7, 3, 2, "were in the forests of his kingdom; the subdirectories were called");
+         page.At(8, 3, 10, "HIDDEN SUBDIRECTORIES").Then(2, ".  But this king had ").Then(10, "no")
+             .Then(2, " villages in his forests.");
+       },
+       "  2,048", " 204,800"},
+      {"subdirectories, some hidden", "A", 12, 4, "122,880,000", "  1,024", " 81,920,000",
+       [](ExpectedScreen& page) {
+         page.At(6, 3, 2, "This king ").Then(2, "had").Then(10, " 12 ").Then(2, "subdirectories ")
+             .Then(2, "in his kingdom.  Some of the subdirectories");
+         page.At(7, 3, 2, "were in the forests of his kingdom; the subdirectories were called");
+         page.At(8, 3, 10, "HIDDEN SUBDIRECTORIES").Then(2, ".  The king had").Then(10, " 4 ")
+             .Then(2, "villages in his forests.");
+       },
+       "  1,024", " 81,920,000"},
+      {"three-digit count and the largest grouped texts", "Z", 123, 45, "999,999,999,999",
+       "123,456,789,012", "999,999,999,999",
+       [](ExpectedScreen& page) {
+         page.At(6, 3, 2, "This king ").Then(2, "had").Then(10, " 123 ").Then(2, "subdirectories ")
+             .Then(2, "in his kingdom.  Some of the subdirectories");
+         EXPECT_EQ(page.column(), 79) << "row 6 ends at column 78";
+         page.At(7, 3, 2, "were in the forests of his kingdom; the subdirectories were called");
+         page.At(8, 3, 10, "HIDDEN SUBDIRECTORIES").Then(2, ".  The king had").Then(10, " 45 ")
+             .Then(2, "villages in his forests.");
+       },
+       " 123,456,789,012", " 999,999,999,999"},
+      {"short groups filled with blanks", "D", 1, 1, "  4,096,000,000", "  4,096",
+       " 31,948,800,000",
+       [](ExpectedScreen& page) {
+         page.At(6, 3, 2, "This king ").Then(2, "had").Then(10, " 1 ").Then(2, "subdirectories ")
+             .Then(2, "in his kingdom.  Some of the subdirectories");
+         page.At(7, 3, 2, "were in the forests of his kingdom; the subdirectories were called");
+         page.At(8, 3, 10, "HIDDEN SUBDIRECTORIES").Then(2, ".  The king had").Then(10, " 1 ")
+             .Then(2, "villages in his forests.");
+       },
+       "  4,096", " 31,948,800,000"},
+  };
+  for (const PageTwoCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake::EmptyDos case_dos;
+    fake::FakePlatform case_platform(case_dos);
+    vq::Console case_console(case_platform.pc());
+    case_console.StartUp();
+    case_console.Clear();
+    case_console.SetColour(2, 0, 0);
+    vq::DrawDoubleFrame(case_console, vq::BoxSpec{4, 22, 1, 79});
+    const auto frame_only = case_platform.screen.cells();
+    vq::DriveContext case_drive;
+    case_drive.active_drive.Assign(std::string(c.letter).append(":"));
+    vq::DiskCensus case_census{9, 1, 1, 1, c.subdirectories, c.hidden_subdirectories};
+    vq::CapacityFigures case_capacity;
+    case_capacity.total_bytes_text.Assign(c.total);
+    case_capacity.cluster_bytes_text.Assign(c.cluster);
+    case_capacity.free_bytes_text.Assign(c.free);
+    int16_t case_pause = 0;
+    vq::TellPageOne(case_console, case_drive, case_census);
+
+    vq::TellPageTwo(case_console, case_drive, case_census, case_capacity, case_pause);
+
+    ExpectedScreen page = Wiped(frame_only);
+    PaintPageTwo(page, c);
+    EXPECT_TRUE(screen_test::SameScreen(case_platform.screen.cells(), page.cells()));
+    EXPECT_EQ(case_console.Row(), 22);
+    EXPECT_EQ(case_console.Column(), 1);
+    EXPECT_EQ(case_console.Foreground(), 26);
+    EXPECT_EQ(case_pause, 3);
+  }
+}
+
+TEST_F(PageTest, TheWipeBlanksEachRowInTurnThreeTicksApartAndLeavesTheFrame) {
+  SetActiveDrive("C:");
+  census = {15, 4, 2, 3, 3, 1};
+  SetCapacity(" 33,554,432", "  2,048", "204,800");
+  vq::TellPageOne(console, drive, census);
+  const auto before = platform.screen.cells();
+  const uint32_t start = platform.clock.Ticks();
+
+  // At every screen update: when each row first stood wiped, and that
+  // nothing outside the text area ever changed.
+  std::vector<int64_t> wiped_at(22, -1);
+  std::vector<int> order;
+  int64_t first_text_at = -1;
+  int outside_changes = 0;
+  platform.screen.set_listener([&](const host::ScreenModel& screen) {
+    int64_t now = platform.clock.Ticks() - start;
+    for (int row = 5; row <= 21; ++row) {
+      bool wiped = true;
+      for (int column = 3; column <= 78; ++column) {
+        wiped = wiped && screen.at(row, column) == pc::Cell{' ', Colour(26)};
+      }
+      if (wiped && wiped_at[row] < 0) {
+        wiped_at[row] = now;
+        order.push_back(row);
+      }
+    }
+    if (first_text_at < 0 && screen.at(5, 8).character == 'S') first_text_at = now;
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        bool inside = row >= 5 && row <= 21 && column >= 3 && column <= 78;
+        if (!inside && screen.at(row, column) != before[row - 1][column - 1]) ++outside_changes;
+      }
+    }
+  });
+
+  vq::TellPageTwo(console, drive, census, capacity, pause_count);
+  platform.screen.set_listener(nullptr);
+
+  std::vector<int> want_order;
+  for (int row = 5; row <= 21; ++row) want_order.push_back(row);
+  EXPECT_EQ(order, want_order);
+  for (int row = 5; row <= 21; ++row) {
+    EXPECT_EQ(wiped_at[row], 3 * (row - 5)) << "row " << row;
+  }
+  EXPECT_EQ(first_text_at, 51) << "page two begins after the last row's pause";
+  EXPECT_EQ(platform.clock.Ticks() - start, 51u);
+  EXPECT_EQ(outside_changes, 0);
+  EXPECT_EQ(pause_count, 3);
+}
+
+TEST_F(PageTest, TheWipeWritesItsBlanksInTheColourInForce) {
+  // Whatever colour page one left: here a plain one, set by hand.
+  SetActiveDrive("C:");
+  SetCapacity("0", "0", "0");
+  console.SetColour(7, 0, 0);
+  vq::TellPageTwo(console, drive, census, capacity, pause_count);
+  EXPECT_EQ(platform.screen.at(7, 3), (pc::Cell{' ', 7})) << "row 7 stays as the wipe left it";
+  EXPECT_EQ(platform.screen.at(21, 78), (pc::Cell{' ', 7}));
+}
+
+}  // namespace

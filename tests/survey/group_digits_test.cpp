@@ -1,0 +1,66 @@
+// GroupDigits at every boundary of its width table, on NumberText's form
+// (a sign character, then the digits), and on characters it never looks at.
+#include "survey/group_digits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(GroupDigits, FillsEachRangeOfLengthsToItsWidthAndSeparatesTheGroups) {
+  struct {
+    std::string input;
+    std::string want;
+  } cases[] = {
+      {" 0", "0"},
+      {" 7", "7"},
+      {" 12", "12"},
+      {" 512", "512"},
+      // 3 | 4
+      {" 999", "999"},
+      {" 1024", "  1,024"},
+      {" 12345", " 12,345"},
+      {" 999936", "999,936"},
+      // 6 | 7
+      {" 1000000", "  1,000,000"},
+      {" 33554432", " 33,554,432"},
+      {" 81920000", " 81,920,000"},
+      {" 123456789", "123,456,789"},
+      // 9 | 10
+      {" 1073741824", "  1,073,741,824"},
+      {" 31948800000", " 31,948,800,000"},
+      {" 999999999999", "999,999,999,999"},
+      // 12 | 13: no separators, and the sign blank is gone.
+      {" 1000000000000", "1000000000000"},
+      {" 17592186044416", "17592186044416"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << '"' << c.input << '"');
+    vq::Text<32> text;
+    text.Assign(c.input);
+    vq::GroupDigits(text);
+    EXPECT_EQ(std::string(text.View()), c.want);
+  }
+}
+
+TEST(GroupDigits, WorksOnTheLengthAloneWhateverTheCharacters) {
+  struct {
+    std::string input;
+    std::string want;
+  } cases[] = {
+      {"-1234", "  1,234"},
+      {" 1D+16", " 1D,+16"},
+      {"xabcdefg", "  a,bcd,efg"},
+      {"#", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << '"' << c.input << '"');
+    vq::Text<32> text;
+    text.Assign(c.input);
+    vq::GroupDigits(text);
+    EXPECT_EQ(std::string(text.View()), c.want);
+  }
+}
+
+}  // namespace
