@@ -30,14 +30,18 @@ uint16_t DosProcess::DosVersion() {
   return Word(Low(r.ax), High(r.ax));  // AL major, AH minor
 }
 
-int DosProcess::CommandTail(uint8_t* bytes, int capacity) {
+DosProcess::DosProcess(CriticalErrorGate& gate) : gate_(gate) {
   int length = program_segment_prefix[kTailLength];
-  int count = 0;
-  while (count < length && count < kTailCapacity && count < capacity) {
-    uint8_t byte = program_segment_prefix[kTailBytes + count];
+  while (tail_length_ < length && tail_length_ < kTailCapacity) {
+    uint8_t byte = program_segment_prefix[kTailBytes + tail_length_];
     if (byte == '\r') break;
-    bytes[count++] = byte;
+    tail_[tail_length_++] = byte;
   }
+}
+
+int DosProcess::CommandTail(uint8_t* bytes, int capacity) {
+  int count = 0;
+  for (; count < tail_length_ && count < capacity; ++count) bytes[count] = tail_[count];
   return count;
 }
 

@@ -13,7 +13,10 @@ namespace dosbuild {
 
 class DosProcess final : public pc::Process {
  public:
-  explicit DosProcess(CriticalErrorGate& gate) : gate_(gate) {}
+  // Takes a copy of the command tail: DOS's own transfer area lies over it
+  // in the program segment prefix, and the first search made there would
+  // overwrite it.
+  explicit DosProcess(CriticalErrorGate& gate);
 
   uint16_t DosVersion() override;
   int CommandTail(uint8_t* bytes, int capacity) override;
@@ -29,6 +32,8 @@ class DosProcess final : public pc::Process {
   bool IsConsole(uint16_t handle, uint16_t console_bit);
 
   CriticalErrorGate& gate_;
+  uint8_t tail_[127] = {};
+  int tail_length_ = 0;
 };
 
 // Ctrl-C and Ctrl-Break no longer end the program (INT 23h).

@@ -3,23 +3,17 @@
 #include "host/dos_attributes.h"
 
 namespace host {
-namespace {
-
-std::string Key(const Fcb& fcb) { return std::string(fcb.begin(), fcb.end()); }
-
-}  // namespace
-
 void Listing::Index() {
   by_name_.clear();
   by_name_.reserve(entries.size());
   for (uint32_t i = 0; i < entries.size(); ++i) {
     if (entries[i].attributes & kVolumeLabel) continue;
-    by_name_.try_emplace(Key(entries[i].fcb), i);
+    by_name_.try_emplace(entries[i].fcb, i);
   }
 }
 
 long Listing::Find(const Fcb& fcb) const {
-  auto found = by_name_.find(Key(fcb));
+  auto found = by_name_.find(fcb);
   return found == by_name_.end() ? -1 : static_cast<long>(found->second);
 }
 

@@ -26,6 +26,15 @@ struct DirEntry {
   bool stored_attributes = false;
 };
 
+struct FcbHash {
+  size_t operator()(const Fcb& fcb) const {
+    // FNV-1a over the eleven bytes.
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t byte : fcb) hash = (hash ^ byte) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+  }
+};
+
 struct Listing {
   std::vector<DirEntry> entries;
 
@@ -35,7 +44,7 @@ struct Listing {
   long Find(const Fcb& fcb) const;
 
  private:
-  std::unordered_map<std::string, uint32_t> by_name_;
+  std::unordered_map<Fcb, uint32_t, FcbHash> by_name_;
 };
 
 }  // namespace host

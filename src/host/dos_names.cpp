@@ -34,6 +34,16 @@ constexpr UpperCasePair kUpperCaseTable[] = {
     {0xA0, 0x41}, {0xA1, 0x49}, {0xA2, 0x4F}, {0xA3, 0x55}, {0xA4, 0xA5},
 };
 
+constexpr std::array<uint8_t, 256> MakeUpperCaseMap() {
+  std::array<uint8_t, 256> map{};
+  for (int byte = 0; byte < 256; ++byte) map[byte] = static_cast<uint8_t>(byte);
+  for (int byte = 'a'; byte <= 'z'; ++byte) map[byte] = static_cast<uint8_t>(byte - 'a' + 'A');
+  for (const UpperCasePair& pair : kUpperCaseTable) map[pair.lower] = pair.upper;
+  return map;
+}
+
+constexpr std::array<uint8_t, 256> kUpperCaseMap = MakeUpperCaseMap();
+
 bool IsAsciiNameCharacter(uint8_t byte) {
   if (byte >= 'A' && byte <= 'Z') return true;
   if (byte >= 'a' && byte <= 'z') return true;
@@ -115,17 +125,52 @@ AliasBasis BasisOf(std::string_view host_name) {
   return basis;
 }
 
-std::string AliasWithNumber(const AliasBasis& basis, uint32_t number) {
-  std::string tail(1, '~');
-  tail += std::to_string(number);
-  size_t room = tail.size() >= kBaseLength ? 1 : kBaseLength - tail.size();
-  std::string alias = basis.base.substr(0, std::min(room, basis.base.size())) + tail;
+// The alias with number N: as much of the base as leaves room for "~N".
+std::string AliasWithNumber(const AliasBasis& basis, size_t prefix, uint32_t number) {
+  std::string alias = basis.base.substr(0, prefix);
+  alias += '~';
+  alias += std::to_string(number);
   if (!basis.extension.empty()) {
     alias += '.';
     alias += basis.extension;
   }
   return alias;
 }
+
+constexpr int kMostDigits = 6;
+
+// Hands out the aliases of one directory. Names whose aliases would begin
+// alike share one count for each length of number, so that a directory of
+// many similar names finds each next free alias at once.
+class AliasNumbers {
+ public:
+  std::string Next(const AliasBasis& basis, std::unordered_set<std::string>& taken) {
+    // Lengths of number that this basis has used up need no second look.
+    int& digits = first_digits_.try_emplace(basis.base + '.' + basis.extension, 1).first->second;
+    for (; digits <= kMostDigits; ++digits) {
+      uint32_t first = kFirstNumber[digits], end = kFirstNumber[digits + 1];
+      size_t prefix = std::min<size_t>(basis.base.size(), kBaseLength - 1 - static_cast<size_t>(digits));
+      std::string key = basis.base.substr(0, prefix);
+      key += '.';
+      key += basis.extension;
+      key += static_cast<char>('0' + digits);
+      uint32_t& number = next_.try_emplace(std::move(key), first).first->second;
+      while (number < end) {
+        std::string alias = AliasWithNumber(basis, prefix, number++);
+        if (taken.insert(alias).second) return alias;
+      }
+    }
+    // A million names alike: the last resort still names the entry.
+    return basis.base.substr(0, 1) + "~" + std::to_string(overflow_++);
+  }
+
+ private:
+  static constexpr uint32_t kFirstNumber[kMostDigits + 2] = {0, 1, 10, 100, 1000, 10000, 100000, 1000000};
+
+  std::unordered_map<std::string, uint32_t> next_;
+  std::unordered_map<std::string, int> first_digits_;
+  uint32_t overflow_ = 1000000;
+};
 
 std::string UpperAscii(std::string_view name) {
   std::string out(name);
@@ -135,13 +180,7 @@ std::string UpperAscii(std::string_view name) {
 
 }  // namespace
 
-uint8_t DosUpperCase(uint8_t byte) {
-  if (byte >= 'a' && byte <= 'z') return static_cast<uint8_t>(byte - 'a' + 'A');
-  for (const UpperCasePair& pair : kUpperCaseTable) {
-    if (pair.lower == byte) return pair.upper;
-  }
-  return byte;
-}
+uint8_t DosUpperCase(uint8_t byte) { return kUpperCaseMap[byte]; }
 
 bool IsNameCharacter(uint8_t byte) { return byte >= 0x80 || IsAsciiNameCharacter(byte); }
 
@@ -226,18 +265,8 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string_view>& h
     }
     need_alias.push_back(i);
   }
-  // The next number to try for each basis keeps long runs of one basis
-  // from searching from ~1 each time.
-  std::unordered_map<std::string, uint32_t> next_number;
-  for (size_t i : need_alias) {
-    AliasBasis basis = BasisOf(host_names[i]);
-    std::string key = basis.base + "." + basis.extension;
-    uint32_t& number = next_number.try_emplace(key, 1).first->second;
-    std::string alias = AliasWithNumber(basis, number);
-    while (!taken.insert(alias).second) alias = AliasWithNumber(basis, ++number);
-    ++number;
-    names[i] = std::move(alias);
-  }
+  AliasNumbers numbers;
+  for (size_t i : need_alias) names[i] = numbers.Next(BasisOf(host_names[i]), taken);
   return names;
 }
 

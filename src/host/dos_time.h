@@ -15,4 +15,17 @@ struct PackedTime {
 // 1980-01-01 00:00:00 and 2107-12-31 23:59:58.
 PackedTime PackDosTime(std::time_t when);
 
+// The same for the many time stamps of a directory, with few calls into
+// the time zone: local time moves by whole quarters of an hour, so one
+// conversion serves every time stamp of its quarter.
+class DosTimePacker {
+ public:
+  PackedTime Pack(std::time_t when);
+
+ private:
+  std::time_t quarter_ = 0;
+  std::tm local_{};
+  bool held_ = false;
+};
+
 }  // namespace host

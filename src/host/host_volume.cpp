@@ -33,7 +33,7 @@ constexpr size_t kDosAttribRoom = 16;
 // Below this many entries a directory is probed on one thread; above it
 // the stat calls, which are nearly all of the work, are spread out.
 constexpr size_t kEntriesPerThread = 1024;
-constexpr unsigned kMostThreads = 8;
+constexpr unsigned kMostThreads = 16;
 // Longer host paths are walked a directory at a time, as the host takes no
 // path of PATH_MAX bytes or more and a DOS path may well need one.
 constexpr size_t kDirectPathLimit = PATH_MAX - NAME_MAX - 2;
@@ -126,9 +126,9 @@ void ProbeAll(int dir_fd, const std::string& dir_path, StoredAttributes stored,
   for (std::thread& worker : workers) worker.join();
 }
 
-DirEntry EntryFromStat(const std::string& name, const struct stat& st) {
+DirEntry EntryFromStat(const std::string& name, const struct stat& st, DosTimePacker& times) {
   DirEntry entry;
-  PackedTime packed = PackDosTime(st.st_mtime);
+  PackedTime packed = times.Pack(st.st_mtime);
   entry.time = packed.time;
   entry.date = packed.date;
   if (!S_ISDIR(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) &&
@@ -141,12 +141,12 @@ DirEntry EntryFromStat(const std::string& name, const struct stat& st) {
 }
 
 // "." and "..", which DOS lists first in every directory but the root.
-void AddDotEntries(int dir_fd, Listing& listing) {
+void AddDotEntries(int dir_fd, DosTimePacker& times, Listing& listing) {
   constexpr const char* kDots[] = {".", ".."};
   for (const char* dot : kDots) {
     struct stat st {};
     fstatat(dir_fd, dot, &st, 0);
-    DirEntry entry = EntryFromStat({}, st);
+    DirEntry entry = EntryFromStat({}, st, times);
     entry.name = dot;
     entry.fcb = ToFcb(dot);
     entry.attributes = kDirectory;
@@ -207,7 +207,8 @@ Status HostVolume::ReadDirectory(const DirPath& path, Listing& listing) {
   ProbeAll(fd, dir_path, StoredAttributesOf(fd), names, probes);
 
   listing.entries.clear();
-  if (!path.empty()) AddDotEntries(fd, listing);
+  DosTimePacker times;
+  if (!path.empty()) AddDotEntries(fd, times, listing);
   std::vector<std::string_view> present;
   std::vector<size_t> present_index;
   present.reserve(names.size());
@@ -225,7 +226,7 @@ Status HostVolume::ReadDirectory(const DirPath& path, Listing& listing) {
   for (size_t k = 0; k < present.size(); ++k) {
     const std::string& name = names[present_index[k]];
     const Probe& probe = probes[present_index[k]];
-    DirEntry entry = EntryFromStat(name, probe.st);
+    DirEntry entry = EntryFromStat(name, probe.st, times);
     entry.name = std::move(dos_names[k]);
     entry.fcb = ToFcb(entry.name);
     entry.attributes = AttributesFromMode(name, probe.st.st_mode);

@@ -331,7 +331,6 @@ class Pane:
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height),
                   *(["-c", cwd] if cwd else []), "sleep 600", env=environment)
         self.tmux("set-option", "-g", "remain-on-exit", "on")
-        self.tmux("set-option", "-g", "remain-on-exit-format", "")
         self.tmux("respawn-pane", "-k", *(["-c", cwd] if cwd else []), command)
 
     def tmux(self, *arguments, env=None):
@@ -347,9 +346,6 @@ class Pane:
 
     def dead(self):
         return self.display("#{pane_dead}") == "1"
-
-    def status(self):
-        return int(self.display("#{pane_dead_status}"))
 
     def modes(self):
         """cursor shown, autowrap on, alternate screen on: as '1 1 0'."""
@@ -385,11 +381,11 @@ class Pane:
 
 
 def wrapped(program, before, after, then=""):
-    """A shell line that records the terminal's mode around the program,
-    waits for a line (a dead pane's cursor is not the program's), and ends
-    with the program's status."""
+    """A shell line that records the terminal's mode around the program and
+    the program's status (in after, once the program has ended), then keeps
+    the pane alive: a dead pane's cursor and modes are tmux's, not ours."""
     return (f"stty -g > '{before}'; '{program}'; status=$?; stty -g > '{after}.new'; "
-            f"mv '{after}.new' '{after}'; {then} read line; exit $status")
+            f"echo $status >> '{after}.new'; mv '{after}.new' '{after}'; {then} exec sleep 600")
 
 
 class TerminalTest(unittest.TestCase):
@@ -467,21 +463,13 @@ class TerminalTest(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline, "the program did not end")
             time.sleep(POLL)
 
-    def status(self, pane):
-        """Lets the shell end and gives the program's status."""
-        pane.keys("Enter")
-        deadline = time.monotonic() + 10
-        while not pane.dead():
-            self.assertLess(time.monotonic(), deadline, "the shell did not end")
-            time.sleep(POLL)
-        return pane.status()
-
-    def read(self, path):
-        deadline = time.monotonic() + 10
-        while not os.path.exists(path) and time.monotonic() < deadline:
-            time.sleep(POLL)
-        with open(path) as f:
-            return f.read().strip()
+    def ended(self):
+        """The terminal's mode before and after the program, and its status."""
+        with open(self.before) as f:
+            before = f.read().strip()
+        with open(self.after) as f:
+            after, status = f.read().split()
+        return before, after, int(status)
 
     def test_whole_run_stop_resize_and_end(self):
         pane = self.start(wrapped(PROGRAM, self.before, self.after))
@@ -523,8 +511,9 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(differences(grid, closing_screen()), [], "the closing screen")
         self.assertEqual(pane.cursor(), (5, 1), "the cursor where the console's is")
         self.assertEqual(pane.modes(), "1 1 0", "cursor shown, autowrap on")
-        self.assertEqual(self.status(pane), 0)
-        self.assertEqual(self.read(self.before), self.read(self.after), "the terminal's mode")
+        before, after, status = self.ended()
+        self.assertEqual(status, 0)
+        self.assertEqual(before, after, "the terminal's mode")
 
     def wait_modes(self, pane, want):
         deadline = time.monotonic() + 10
@@ -537,7 +526,9 @@ class TerminalTest(unittest.TestCase):
         self.wait_for(pane, {"title"}, "the title screen")
         os.kill(pane.program_pid(), signal.SIGTERM)
         self.wait_end(pane)
-        self.assertEqual(self.read(self.before), self.read(self.after), "the terminal's mode")
+        before, after, status = self.ended()
+        self.assertEqual(status, 128 + signal.SIGTERM)
+        self.assertEqual(before, after, "the terminal's mode")
         self.assertEqual(pane.modes(), "1 1 0", "cursor shown, autowrap on")
         # The screen stays; what comes after it is in the terminal's plain colours.
         grid = pane.capture()
@@ -545,7 +536,6 @@ class TerminalTest(unittest.TestCase):
         x = grid[row - 1][column - 2]
         self.assertEqual((x.glyph, x.fg, x.bg, x.blink, x.bold), ("X", None, None, False, False))
         self.assertIn(TITLE, row_text(grid, 2))
-        self.assertEqual(self.status(pane), 128 + signal.SIGTERM)
 
     def test_a_small_terminal_is_refused_untouched(self):
         pane = self.start(wrapped(PROGRAM, self.before, self.after), width=60, height=20)
@@ -557,8 +547,9 @@ class TerminalTest(unittest.TestCase):
         for row in grid:
             for cell in row:
                 self.assertEqual((cell.fg, cell.bg, cell.blink), (None, None, False))
-        self.assertEqual(self.read(self.before), self.read(self.after))
-        self.assertEqual(self.status(pane), 2)
+        before, after, status = self.ended()
+        self.assertEqual(status, 2)
+        self.assertEqual(before, after)
 
     def test_redirected_run_writes_the_tale_as_text(self):
         environment = {k: v for k, v in os.environ.items() if k != "NO_COLOR"}
