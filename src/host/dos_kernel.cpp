@@ -29,6 +29,9 @@ std::string DosPathText(const DirPath& path) {
   return text;
 }
 
+// A null name is taken as an empty one rather than followed.
+std::string_view Text(const char* text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
+
 bool IsRefusal(const Status& status) {
   return status.fault == pc::CriticalCode::kSharingViolation;
 }
@@ -60,8 +63,8 @@ void DosKernel::EnterStartDirectory(const StartPlace& start) {
   current_ = start.drive;
   Drive* drive = DriveAt(start.drive);
   if (drive == nullptr) return;
-  // Faults here are not reported: DOS reads no disk before it is asked
-  // to, and a directory that cannot be listed still has a name.
+  // Faults here are not reported, as nothing has asked for the disk yet;
+  // a directory that cannot be listed still gets a name of its own.
   DirPath path;
   for (const std::string& host_name : start.host_components) {
     PathStep step;
@@ -142,7 +145,7 @@ Status DosKernel::Walk(uint8_t drive, const DosPath& path, DirPath& directory) {
 }
 
 Status DosKernel::Locate(const char* name, Located& located) {
-  EntryPath split = SplitEntryPath(name);
+  EntryPath split = SplitEntryPath(Text(name));
   if (DriveOf(split.directory, located.drive) == nullptr) return Status::Error(pc::kPathNotFound);
   Status status = Walk(located.drive, split.directory, located.directory);
   if (!status.ok()) return status;
@@ -217,7 +220,7 @@ uint16_t DosKernel::GetCurrentDirectory(uint8_t drive_code, char* buffer, int ca
 }
 
 uint16_t DosKernel::ChangeDirectory(const char* path) {
-  DosPath parsed = ParseDosPath(path);
+  DosPath parsed = ParseDosPath(Text(path));
   uint8_t drive = 0;
   Drive* target = DriveOf(parsed, drive);
   if (target == nullptr || (!parsed.absolute && parsed.components.empty())) {
@@ -236,7 +239,7 @@ uint16_t DosKernel::ChangeDirectory(const char* path) {
 }
 
 uint16_t DosKernel::FindFirst(const char* pattern, uint16_t attributes) {
-  EntryPath split = SplitEntryPath(pattern);
+  EntryPath split = SplitEntryPath(Text(pattern));
   uint8_t drive = 0;
   if (DriveOf(split.directory, drive) == nullptr) return pc::kPathNotFound;
   DirPath directory;
@@ -253,6 +256,7 @@ uint16_t DosKernel::FindFirst(const char* pattern, uint16_t attributes) {
 }
 
 uint16_t DosKernel::FindNext() {
+  if (area_ == nullptr) return pc::kNoMoreFiles;
   SearchState state = ReadSearchState(area_);
   ListingCache::Slot* slot = state.listing == 0 ? nullptr : cache_.BySerial(state.listing);
   if (slot == nullptr || slot->drive + 1 != state.drive) return pc::kNoMoreFiles;
@@ -260,6 +264,7 @@ uint16_t DosKernel::FindNext() {
 }
 
 uint16_t DosKernel::Continue(SearchState state, ListingCache::Slot& slot) {
+  if (area_ == nullptr) return pc::kNoMoreFiles;
   const std::vector<DirEntry>& entries = slot.listing.entries;
   for (size_t i = state.next; i < entries.size(); ++i) {
     const DirEntry& entry = entries[i];

@@ -1,6 +1,10 @@
 #include "host/fat_volume.h"
 
+#include <endian.h>
+
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "host/dos_attributes.h"
 
@@ -16,7 +20,7 @@ constexpr uint8_t kLongNameBits = 0x0F;
 constexpr uint32_t kMostDirEntries = 65536;
 constexpr size_t kFatBlockBytes = 4096;
 // The free count reads the FAT in blocks of this many entries.
-constexpr uint32_t kCountBlockEntries = 1u << 18;
+constexpr uint32_t kCountBlockEntries = 1u << 15;
 
 uint32_t Word(const uint8_t* bytes, size_t at) {
   return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8);
@@ -52,6 +56,33 @@ uint32_t DecodeEntry(FatType type, uint32_t cluster, const uint8_t* bytes) {
       return Long(bytes, 0) & 0x0FFFFFFF;
   }
   return 0;
+}
+
+// The entries equal to 0 among entries first .. end - 1 of a stretch of
+// the FAT that begins with entry 0 of the stretch.
+uint64_t CountZeroEntries(FatType type, const uint8_t* fat, uint32_t first, uint32_t end) {
+  uint64_t zeros = 0;
+  switch (type) {
+    case FatType::kFat12:
+      for (uint32_t i = first; i < end; ++i) {
+        const uint8_t* at = fat + i + i / 2;
+        uint32_t value = (i & 1) ? (at[0] >> 4 | at[1] << 4) : (at[0] | (at[1] & 0x0F) << 8);
+        zeros += value == 0;
+      }
+      break;
+    case FatType::kFat16:
+      for (uint32_t i = first; i < end; ++i) zeros += (fat[2 * i] | fat[2 * i + 1]) == 0;
+      break;
+    case FatType::kFat32:
+      for (uint32_t i = first; i < end; ++i) {
+        uint32_t value;
+        std::memcpy(&value, fat + 4 * size_t{i}, sizeof value);
+        // Little-endian on disk; the top four bits are reserved.
+        zeros += (le32toh(value) & 0x0FFFFFFF) == 0;
+      }
+      break;
+  }
+  return zeros;
 }
 
 // Appends the entries of one stretch of a directory; false once the end
@@ -188,36 +219,24 @@ Status FatVolume::ReadDirectory(const DirPath& path, Listing& listing) {
 Status FatVolume::CountFree(uint64_t& free) {
   const FatLayout& layout = *layout_;
   free = 0;
-  uint32_t end = layout.cluster_count + 2;
-  std::vector<uint8_t> block;
+  // Entries 0 and 1 are no clusters; the count covers 2 .. clusters + 1.
+  const uint32_t end = layout.cluster_count + 2;
+  std::unique_ptr<uint8_t[]> block;
+  size_t block_bytes = 0;
+  // Blocks hold an even number of entries, so a FAT12 block starts on a
+  // whole byte.
   for (uint32_t first = 0; first < end; first += kCountBlockEntries) {
     uint32_t last = std::min(end, first + kCountBlockEntries);
     uint64_t from = FatByteOffset(layout.type, first);
-    uint64_t to = FatByteOffset(layout.type, last - 1) + FatEntryBytes(layout.type);
-    // A FAT12 entry may end in the first half of its second byte.
-    to = std::min(to, layout.FatBytes());
-    block.resize(static_cast<size_t>(to - from));
-    Status status = image_.Read(layout.FatOffset() + from, block.data(), block.size());
-    if (!status.ok()) return status;
-    const uint32_t mask = layout.EntryMask();
-    for (uint32_t cluster = std::max<uint32_t>(first, 2); cluster < last; ++cluster) {
-      const uint8_t* at = block.data() + (FatByteOffset(layout.type, cluster) - from);
-      uint32_t value;
-      switch (layout.type) {
-        case FatType::kFat12: {
-          uint32_t pair = at[0] | (at + 1 < block.data() + block.size() ? at[1] << 8 : 0);
-          value = (cluster & 1) ? pair >> 4 : pair & 0xFFF;
-          break;
-        }
-        case FatType::kFat16:
-          value = Word(at, 0);
-          break;
-        default:
-          value = Long(at, 0) & mask;
-          break;
-      }
-      if (value == 0) ++free;
+    uint64_t to = std::min(FatByteOffset(layout.type, last) + 1, layout.FatBytes());
+    size_t bytes = static_cast<size_t>(to - from);
+    if (bytes > block_bytes) {
+      block = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+      block_bytes = bytes;
     }
+    Status status = image_.Read(layout.FatOffset() + from, block.get(), bytes);
+    if (!status.ok()) return status;
+    free += CountZeroEntries(layout.type, block.get(), std::max<uint32_t>(first, 2) - first, last - first);
   }
   return {};
 }

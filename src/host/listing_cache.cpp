@@ -17,19 +17,26 @@ ListingCache::Slot* ListingCache::BySerial(uint32_t serial) {
   return &found->second;
 }
 
+void ListingCache::Erase(std::map<uint32_t, Slot>::iterator slot) {
+  held_entries_ -= slot->second.listing.entries.size();
+  by_key_.erase({slot->second.drive, slot->second.key});
+  slots_.erase(slot);
+}
+
 ListingCache::Slot& ListingCache::Insert(uint8_t drive, const std::string& key, Listing listing) {
   if (auto found = by_key_.find({drive, key}); found != by_key_.end()) {
-    slots_.erase(found->second);
-    by_key_.erase(found);
+    Erase(slots_.find(found->second));
   }
-  while (slots_.size() >= kMostListings) {
+  size_t entries = listing.entries.size();
+  while (!slots_.empty() &&
+         (slots_.size() >= kMostListings || held_entries_ + entries > kMostEntries)) {
     auto oldest = slots_.begin();
     for (auto it = slots_.begin(); it != slots_.end(); ++it) {
       if (it->second.last_use < oldest->second.last_use) oldest = it;
     }
-    by_key_.erase({oldest->second.drive, oldest->second.key});
-    slots_.erase(oldest);
+    Erase(oldest);
   }
+  held_entries_ += entries;
   // Serial 0 names no listing, so it is skipped when the count wraps.
   if (next_serial_ == 0) ++next_serial_;
   uint32_t serial = next_serial_++;

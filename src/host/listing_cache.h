@@ -31,11 +31,16 @@ class ListingCache {
 
  private:
   static constexpr size_t kMostListings = 32;
+  // Entries of all listings together; the newest listing stays whatever
+  // its size.
+  static constexpr size_t kMostEntries = 2000000;
 
   void Touch(Slot& slot) { slot.last_use = ++clock_; }
+  void Erase(std::map<uint32_t, Slot>::iterator slot);
 
   std::map<uint32_t, Slot> slots_;
   std::map<std::pair<uint8_t, std::string>, uint32_t> by_key_;
+  size_t held_entries_ = 0;
   uint32_t next_serial_ = 1;
   uint64_t clock_ = 0;
 };

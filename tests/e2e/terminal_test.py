@@ -248,11 +248,14 @@ def cell_matches(cell, expected):
     background = (attribute >> 4) & 7
     if cell.bold or cell.other:
         return False
+    # A blank shows only its background. tmux captures the cells of a line
+    # cleared and not written since without attributes: such a blank reads
+    # as the default background, which this program's black clears stand for.
+    blank_background = 0 if cell.bg is None else cell.bg
     if glyph is ANY and cell.glyph == " ":
-        return cell.bg == background
+        return blank_background == background
     if glyph == " ":
-        # A blank shows only its background.
-        return cell.glyph == " " and cell.bg == background
+        return cell.glyph == " " and blank_background == background
     if glyph is DIGIT:
         if not cell.glyph.isdigit():
             return False
@@ -265,7 +268,7 @@ def cell_matches(cell, expected):
 def differences(grid, expected, places=None):
     """The cells that differ, as readable lines (at most a dozen)."""
     out = []
-    for r in range(25):
+    for r in range(len(grid)):
         for c in range(80):
             if places is not None and (r + 1, c + 1) not in places:
                 continue
@@ -334,8 +337,8 @@ class Pane:
         self.tmux("respawn-pane", "-k", *(["-c", cwd] if cwd else []), command)
 
     def tmux(self, *arguments, env=None):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *arguments],
-                              check=True, capture_output=True, text=True, env=env).stdout
+        return subprocess.run(["tmux", "-u", "-L", self.socket, "-f", "/dev/null", *arguments],
+                              check=True, capture_output=True, encoding="utf-8", env=env).stdout
 
     def capture(self):
         text = self.tmux("capture-pane", "-e", "-p", "-N")
@@ -384,7 +387,7 @@ def wrapped(program, before, after, then=""):
     """A shell line that records the terminal's mode around the program and
     the program's status (in after, once the program has ended), then keeps
     the pane alive: a dead pane's cursor and modes are tmux's, not ours."""
-    return (f"stty -g > '{before}'; '{program}'; status=$?; stty -g > '{after}.new'; "
+    return (f"ulimit -c 0; stty -g > '{before}'; '{program}'; status=$?; stty -g > '{after}.new'; "
             f"echo $status >> '{after}.new'; mv '{after}.new' '{after}'; {then} exec sleep 600")
 
 
@@ -499,9 +502,10 @@ class TerminalTest(unittest.TestCase):
         places = banner_and_frame_places(68, "The End")
         self.wait_until_matches(pane, "page two", page_two, places)
 
-        # A resize redraws the whole screen: on 24 rows without row 25.
+        # A resize redraws the whole screen at the top left: on 24 rows
+        # without row 25, then on 25 again.
         pane.resize(80, 24)
-        time.sleep(0.5)
+        self.wait_until_matches(pane, "page two", page_two, places)
         pane.resize(80, 25)
         self.wait_until_matches(pane, "page two", page_two, places)
 
@@ -521,21 +525,31 @@ class TerminalTest(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline, f"modes {pane.modes()}, want {want}")
             time.sleep(POLL)
 
-    def test_sigterm_restores_the_terminal(self):
-        pane = self.start(wrapped(PROGRAM, self.before, self.after, then="printf X;"))
-        self.wait_for(pane, {"title"}, "the title screen")
-        os.kill(pane.program_pid(), signal.SIGTERM)
-        self.wait_end(pane)
-        before, after, status = self.ended()
-        self.assertEqual(status, 128 + signal.SIGTERM)
-        self.assertEqual(before, after, "the terminal's mode")
-        self.assertEqual(pane.modes(), "1 1 0", "cursor shown, autowrap on")
-        # The screen stays; what comes after it is in the terminal's plain colours.
-        grid = pane.capture()
-        row, column = pane.cursor()
-        x = grid[row - 1][column - 2]
-        self.assertEqual((x.glyph, x.fg, x.bg, x.blink, x.bold), ("X", None, None, False, False))
-        self.assertIn(TITLE, row_text(grid, 2))
+    def test_signals_restore_the_terminal(self):
+        # The handled signals, and a crash's: each ends the program with
+        # its own default action after the terminal is restored.
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT,
+                       signal.SIGSEGV):
+            with self.subTest(signal=signal.Signals(number).name):
+                for path in (self.before, self.after):
+                    if os.path.exists(path):
+                        os.remove(path)
+                pane = self.start(wrapped(PROGRAM, self.before, self.after, then="printf X;"))
+                self.wait_for(pane, {"opening", "title"}, "the opening or title screen")
+                os.kill(pane.program_pid(), number)
+                self.wait_end(pane)
+                before, after, status = self.ended()
+                self.assertEqual(status, 128 + number)
+                self.assertEqual(before, after, "the terminal's mode")
+                self.assertEqual(pane.modes(), "1 1 0", "cursor shown, autowrap on")
+                # The screen stays; what follows it is in the terminal's own colours.
+                grid = pane.capture()
+                self.assertIn(screen_kind(grid), ("opening", "title"))
+                row, column = pane.cursor()
+                x = grid[row - 1][column - 2]
+                self.assertEqual((x.glyph, x.fg, x.bg, x.blink, x.bold),
+                                 ("X", None, None, False, False))
+                pane.close()
 
     def test_a_small_terminal_is_refused_untouched(self):
         pane = self.start(wrapped(PROGRAM, self.before, self.after), width=60, height=20)

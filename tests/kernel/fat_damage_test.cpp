@@ -132,6 +132,32 @@ TEST_F(DamagedImageTest, TheGoodOneReads) {
   EXPECT_EQ(dos->GetDiskFree(1).total_clusters, kClusters);
 }
 
+// The forms a directory entry can take, as DOS reads them: E5h stored as
+// 05h, deleted entries and long-name pieces skipped, nothing after the end.
+TEST_F(DamagedImageTest, DirectoryEntryForms) {
+  std::vector<uint8_t> bytes = image_;
+  auto put = [&](int slot, const char (&name)[12], uint8_t attributes) {
+    uint8_t* entry = bytes.data() + sub_entry_ + 32 * static_cast<uint64_t>(slot);
+    std::fill(entry, entry + 32, uint8_t{0});
+    std::copy(name, name + 11, entry);
+    entry[11] = attributes;
+  };
+  put(1, "\x05" "BC     TXT", 0x21);
+  put(2, "\xE5" "GONE   TXT", 0x20);
+  put(3, "ALONGNAMEXX", 0x0F);
+  put(4, "PLAIN   TXT", 0x20);
+  put(5, "\0" "FTER   TXT", 0x20);
+  put(6, "LATE    TXT", 0x20);
+  auto dos = MakeHostDos({{'A', Write("forms.img", bytes)}}, dir_.path());
+  std::vector<std::string> names;
+  for (const auto& found : kernel_test::FindAll(*dos, "A:\\*.*", 0x3F)) names.push_back(found.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"GOOD", "SUB", "\xE5" "BC.TXT", "PLAIN.TXT"}));
+  uint16_t attributes = 0;
+  EXPECT_EQ(dos->GetAttributes("A:\\\xE5" "BC.TXT", attributes), 0);
+  EXPECT_EQ(attributes, 0x21);
+  EXPECT_EQ(dos->GetAttributes("A:\\LATE.TXT", attributes), pc::kFileNotFound);
+}
+
 TEST_F(DamagedImageTest, WholeImagesThatAreNoFatVolume) {
   std::vector<uint8_t> zero_sector_size = image_;
   zero_sector_size[11] = zero_sector_size[12] = 0;

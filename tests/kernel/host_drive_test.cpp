@@ -411,6 +411,13 @@ TEST(HostDrive, DirectoriesDeeperThanDosAllowsUpToTheCapacity) {
     close(fd);
     fd = next;
     ASSERT_GE(fd, 0);
+    if (level == 454) {
+      // Stored attributes are found down there too.
+      int file = openat(fd, "io.sys", O_CREAT | O_WRONLY, 0644);
+      ASSERT_GE(file, 0);
+      ASSERT_EQ(fsetxattr(file, "user.DOSATTRIB", "0x07", 4, 0), 0);
+      close(file);
+    }
   }
   close(fd);
   auto dos = MakeHostDos({{'D', dir.path()}}, dir.path());
@@ -419,7 +426,8 @@ TEST(HostDrive, DirectoriesDeeperThanDosAllowsUpToTheCapacity) {
   ASSERT_EQ(dos->ChangeDirectory(down.c_str()), 0);
   std::string current = CurrentDirectory(*dos);
   EXPECT_EQ(current.size(), 455u * 9 - 1);
-  EXPECT_EQ(FindAll(*dos, "*.*", 0x16).size(), 3u) << "., .. and the last level";
+  EXPECT_EQ(FindAll(*dos, "*.*", 0x16),
+            (std::vector<Found>{{".", 0x10, 0}, {"..", 0x10, 0}, {"DEEP0123", 0x10, 0}, {"IO.SYS", 0x07, 0}}));
   EXPECT_EQ(dos->ChangeDirectory("DEEP0123"), pc::kPathNotFound);
   EXPECT_EQ(CurrentDirectory(*dos).size(), current.size());
   char small[64];
@@ -435,8 +443,11 @@ TEST(HostDrive, CensusOfALargeRootAgreesWithFind) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
   for (int i = 0; i < 3000; ++i) {
-    std::string name = dir / ((i % 7 == 0 ? "." : "") + std::string(i % 5 == 0 ? "Some Name " : "n") +
-                              std::to_string(i) + (i % 3 == 0 ? ".txt" : ""));
+    std::string base = i % 7 == 0 ? "." : "";
+    base += i % 5 == 0 ? "Some Name " : "n";
+    base += std::to_string(i);
+    if (i % 3 == 0) base += ".txt";
+    std::string name = dir / base;
     switch (i % 11) {
       case 0:
         ASSERT_EQ(mkdir(name.c_str(), i % 2 ? 0555 : 0755), 0);

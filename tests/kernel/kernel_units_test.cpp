@@ -14,6 +14,7 @@
 #include "host/find_record.h"
 #include "host/host_attributes.h"
 #include "host/host_volume.h"
+#include "host/listing_cache.h"
 
 namespace host {
 namespace {
@@ -260,6 +261,47 @@ TEST(DosTime, PackedAsDosPacksIt) {
     EXPECT_EQ(packed.time, c.time);
     EXPECT_EQ(packed.date, c.date);
   }
+}
+
+}  // namespace
+}  // namespace host
+
+namespace host {
+namespace {
+
+Listing ListingOf(size_t entries) {
+  Listing listing;
+  listing.entries.resize(entries);
+  return listing;
+}
+
+TEST(ListingCache, TheLeastRecentlyUsedGivesWay) {
+  ListingCache cache;
+  uint32_t first = cache.Insert(0, "first", ListingOf(1)).serial;
+  uint32_t second = cache.Insert(0, "second", ListingOf(1)).serial;
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(first, second);
+  for (int i = 0; i < 30; ++i) cache.Insert(1, "other" + std::to_string(i), ListingOf(1));
+  ASSERT_NE(cache.Lookup(0, "first"), nullptr);  // used again: now the newest
+  cache.Insert(2, "one more", ListingOf(1));
+  EXPECT_NE(cache.BySerial(first), nullptr);
+  EXPECT_EQ(cache.BySerial(second), nullptr) << "the oldest went";
+  EXPECT_EQ(cache.Lookup(0, "second"), nullptr);
+  // The same directory listed again gets a new serial; the old one is gone.
+  uint32_t again = cache.Insert(0, "first", ListingOf(1)).serial;
+  EXPECT_NE(again, first);
+  EXPECT_EQ(cache.BySerial(first), nullptr);
+  EXPECT_EQ(cache.Lookup(0, "first")->serial, again);
+  EXPECT_EQ(cache.BySerial(0), nullptr);
+}
+
+TEST(ListingCache, HugeListingsCrowdOutTheOthersButStay) {
+  ListingCache cache;
+  uint32_t small = cache.Insert(0, "small", ListingOf(10)).serial;
+  uint32_t huge = cache.Insert(0, "huge", ListingOf(2500000)).serial;
+  EXPECT_EQ(cache.BySerial(small), nullptr);
+  ASSERT_NE(cache.BySerial(huge), nullptr);
+  EXPECT_EQ(cache.BySerial(huge)->listing.entries.size(), 2500000u);
 }
 
 }  // namespace
