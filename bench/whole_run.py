@@ -50,9 +50,11 @@ def one_run(program, number, folder):
     timer = os.path.join(folder, "timer.py")
     with open(timer, "w") as f:
         f.write(TIMER)
+    socket_path = None
     try:
         tmux(socket, "new-session", "-d", "-x", "80", "-y", "25",
              f"'{sys.executable}' '{timer}' '{program}' '{go}' '{out}'")
+        socket_path = tmux(socket, "display-message", "-p", "#{socket_path}").strip()
         tmux(socket, "pipe-pane", "-o", f"cat > '{bytes_file}'")
         time.sleep(0.2)
         open(go, "w").close()
@@ -75,6 +77,8 @@ def one_run(program, number, folder):
         return float(wall), float(user) + float(system), int(status), written
     finally:
         subprocess.run(["tmux", "-L", socket, "kill-server"], capture_output=True)
+        if socket_path and os.path.exists(socket_path):
+            os.remove(socket_path)
 
 
 def main():

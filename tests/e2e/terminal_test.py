@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """volquill on a real terminal (tmux): its screens cell for cell with colours
-and blinking, the terminal's modes and cursor after the end, after a stop and
-a resize, and after SIGTERM; the refusal of a small terminal; a redirected run.
+and blinking; the terminal's modes and cursor after the end, across a stop
+and a resize, and after the signals that end it; NO_COLOR; TERM=dumb; the
+refusal of a small terminal; a redirected run.
 
 Usage: terminal_test.py PATH-TO-VOLQUILL
 """
@@ -299,6 +300,10 @@ def row_text(grid, row):
     return "".join(cell.glyph for cell in grid[row - 1])
 
 
+def screen_dump(grid):
+    return "\n".join("".join(cell.glyph for cell in row) for row in grid)
+
+
 def screen_kind(grid):
     """Which of the program's screens this is."""
     if "VOLQUILL" in row_text(grid, 4) and "Version 1.0" in row_text(grid, 23):
@@ -334,6 +339,7 @@ class Pane:
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height),
                   *(["-c", cwd] if cwd else []), "sleep 600", env=environment)
         self.tmux("set-option", "-g", "remain-on-exit", "on")
+        self.socket_path = self.display("#{socket_path}")
         self.tmux("respawn-pane", "-k", *(["-c", cwd] if cwd else []), command)
 
     def tmux(self, *arguments, env=None):
@@ -381,13 +387,15 @@ class Pane:
 
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        if os.path.exists(self.socket_path):
+            os.remove(self.socket_path)
 
 
-def wrapped(program, before, after, then=""):
+def wrapped(program, before, after, then="", settings=""):
     """A shell line that records the terminal's mode around the program and
     the program's status (in after, once the program has ended), then keeps
     the pane alive: a dead pane's cursor and modes are tmux's, not ours."""
-    return (f"ulimit -c 0; stty -g > '{before}'; '{program}'; status=$?; stty -g > '{after}.new'; "
+    return (f"ulimit -c 0; stty -g > '{before}'; {settings} '{program}'; status=$?; stty -g > '{after}.new'; "
             f"echo $status >> '{after}.new'; mv '{after}.new' '{after}'; {then} exec sleep 600")
 
 
@@ -425,11 +433,9 @@ class TerminalTest(unittest.TestCase):
             if kind in kinds:
                 return grid, kind
             if os.path.exists(self.after) or pane.dead():
-                self.fail(f"the program ended before {what}; "
-                          f"the screen:\n" + "\n".join(row_text(grid, r) for r in range(1, 26)))
+                self.fail(f"the program ended before {what}; the screen:\n{screen_dump(grid)}")
             time.sleep(POLL)
-        self.fail(f"no {what} within {SCREEN_WAIT} s; the screen:\n"
-                  + "\n".join(row_text(grid, r) for r in range(1, 26)))
+        self.fail(f"{what} did not come within {SCREEN_WAIT} s; the screen:\n{screen_dump(grid)}")
 
     def wait_until_matches(self, pane, kind, expected, places=None):
         """Polls while the screen is kind until it equals expected."""
@@ -445,15 +451,15 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(diff, [], f"the {kind} screen")
         return grid
 
-    def press_until_changed(self, pane, kind):
+    def press_until_changed(self, pane, kind, key="x"):
         """A key, again after a while, until the screen changes: the key wait
         may not have begun at the first."""
-        shown = [row_text(pane.capture(), r) for r in range(1, 26)]
+        shown = screen_dump(pane.capture())
         for _ in range(6):
-            pane.keys("x")
+            pane.keys(key)
             deadline = time.monotonic() + 5
             while time.monotonic() < deadline:
-                if os.path.exists(self.after) or [row_text(pane.capture(), r) for r in range(1, 26)] != shown:
+                if os.path.exists(self.after) or screen_dump(pane.capture()) != shown:
                     return
                 time.sleep(POLL)
         self.fail(f"keys did not end the {kind} screen")
@@ -497,7 +503,8 @@ class TerminalTest(unittest.TestCase):
         self.wait_until_matches(pane, "page one", page_one, places)
         self.assertEqual(differences(pane.capture(), page_one, places), [], "page one after resuming")
 
-        self.press_until_changed(pane, "page one")
+        # Ctrl+C is a key like any other: it turns the page.
+        self.press_until_changed(pane, "page one", "C-c")
         page_two = with_marker(page, 68, "The End")
         places = banner_and_frame_places(68, "The End")
         self.wait_until_matches(pane, "page two", page_two, places)
@@ -509,7 +516,7 @@ class TerminalTest(unittest.TestCase):
         pane.resize(80, 25)
         self.wait_until_matches(pane, "page two", page_two, places)
 
-        self.press_until_changed(pane, "page two")
+        self.press_until_changed(pane, "page two", "F1")
         self.wait_end(pane)
         grid = pane.capture()
         self.assertEqual(differences(grid, closing_screen()), [], "the closing screen")
@@ -550,6 +557,56 @@ class TerminalTest(unittest.TestCase):
                 self.assertEqual((x.glyph, x.fg, x.bg, x.blink, x.bold),
                                  ("X", None, None, False, False))
                 pane.close()
+
+    def test_without_colour_only_blinking_stays(self):
+        pane = self.start(wrapped(PROGRAM, self.before, self.after, settings="NO_COLOR=1"))
+        grid, _ = self.wait_for(pane, {"title"}, "the title screen")
+        coloured = [(r + 1, c + 1) for r, row in enumerate(grid) for c, cell in enumerate(row)
+                    if cell.fg is not None or cell.bg is not None or cell.bold or cell.other]
+        self.assertEqual(coloured, [])
+        wait_line = grid[10][10:10 + len(WAIT_LINE)]
+        self.assertEqual("".join(cell.glyph for cell in wait_line), WAIT_LINE)
+        self.assertTrue(all(cell.blink for cell in wait_line if cell.glyph != " "))
+        self.assertFalse(any(cell.blink for cell in grid[1]))
+        os.kill(pane.program_pid(), signal.SIGTERM)
+        self.wait_end(pane)
+
+    def test_a_dumb_terminal_gets_text_and_keeps_its_modes(self):
+        pane = self.start(wrapped(PROGRAM, self.before, self.after, settings="TERM=dumb"))
+
+        def text():
+            return pane.tmux("capture-pane", "-p", "-S", "-200")
+
+        self.wait_text(pane, text, "Page 1")
+        self.assertEqual(pane.modes(), "1 1 0", "no cursor or autowrap change")
+        # The text shows the key wait's marker just before the wait begins:
+        # a key that came too early is pressed again.
+        for marker in ("The End", None):
+            for _ in range(6):
+                pane.keys("x")
+                if self.wait_text(pane, text, marker, patience=6):
+                    break
+        self.wait_end(pane)
+        before, after, status = self.ended()
+        self.assertEqual(status, 0)
+        self.assertEqual(before, after)
+        shown = pane.tmux("capture-pane", "-p", "-e", "-S", "-200")
+        self.assertNotIn("\x1b[3", shown, "no colour reached the terminal")
+        self.assertIn("Thanks for trying " + MAKER + "!", shown)
+
+    def wait_text(self, pane, text, marker, patience=SCREEN_WAIT):
+        """Until marker is in the text (None: until the program has ended)."""
+        deadline = time.monotonic() + patience
+        while time.monotonic() < deadline:
+            if os.path.exists(self.after):
+                self.assertIsNone(marker, f"the program ended before {marker!r}")
+                return True
+            if marker is not None and marker in text():
+                return True
+            time.sleep(POLL)
+        if patience == SCREEN_WAIT:
+            self.fail(f"no {marker!r} in the text")
+        return False
 
     def test_a_small_terminal_is_refused_untouched(self):
         pane = self.start(wrapped(PROGRAM, self.before, self.after), width=60, height=20)

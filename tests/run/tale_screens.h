@@ -1,13 +1,15 @@
 // The screens a whole run must show, built on paper from the screens'
 // tables: the title screen as the survey begins, page one at the first key
 // wait, page two at the second, and the closing screen at the end. What
-// the survey found comes in as a Tale; the pages' tables below are the
-// tale's own wording, row by row, with the condition of each branch.
+// the survey found comes in as a Tale; the pages' wording, piece by piece
+// with the branch of each, is the table tale_pages.tsv beside this file,
+// which the end-to-end run reads too.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,143 +54,69 @@ inline std::string Grouped(uint64_t value) {
 
 namespace tables {
 
-inline constexpr int kFollows = 0;
-
-enum class Shows { kText, kKingdomLetter, kCount, kTotalBytes, kClusterBytes, kFreeBytes };
-enum class Count { kNone, kRootEntries, kSystemFiles, kReadOnlyFiles, kHiddenFiles, kSubdirectories, kHiddenSubdirectories };
-enum class When { kAlways, kZero, kNonZero, kNoHiddenVillages, kSomeHiddenVillages };
-
+// One piece of a page as tests/run/tale_pages.tsv lists it.
 struct Piece {
-  int row;
-  int column;  // kFollows: where the previous piece left the cursor
-  int colour;
-  Shows shows;
-  const char* text;
-  bool line_end;
-  // The branch: on the count named (kZero, kNonZero), or on the villages.
-  When when = When::kAlways;
-  Count count = Count::kNone;
+  int page = 0;
+  int row = 0;
+  int column = 0;  // 0: where the previous piece left the cursor
+  int colour = 0;
+  bool line_end = false;
+  std::string when;   // "always", "zero:hidden", "some-hidden-villages", ...
+  std::string shows;  // "text", "letter", "count:root", "total", ...
+  std::string text;
 };
 
-using enum Shows;
-using enum Count;
-using enum When;
-
-inline const Piece kPageOne[] = {
-    {6, 8, 2, kText, "Once upon a time, there was a King, this king ruled a kingdom", true},
-    {7, 3, 2, kText, "called ", false},
-    {7, kFollows, 10, kKingdomLetter, "", false},
-    {7, kFollows, 2, kText, ".  ", false},
-    {7, kFollows, 2, kText, "In this Kingdom, his subjects, called ", false},
-    {7, kFollows, 10, kText, "FILES", false},
-    {7, kFollows, 2, kText, ", numbered", false},
-    {7, kFollows, 10, kCount, "", false, kAlways, kRootEntries},
-    {7, kFollows, 2, kText, ".", true},
-    {9, 8, 2, kText, "Sometimes, the king would put subjects in charge of certain jobs", true},
-    {10, 3, 2, kText, "in his kingdom.  These subjects were called ", false},
-    {10, kFollows, 10, kText, "SYSTEM FILES", false},
-    {10, kFollows, 2, kText, ".  In the kingdom", true},
-    {11, 3, 2, kText, "of ", false},
-    {11, kFollows, 10, kKingdomLetter, "", false},
-    {11, kFollows, 2, kText, ", there were", false},
-    {11, kFollows, 10, kText, " no ", false, kZero, kSystemFiles},
-    {11, kFollows, 10, kCount, "", false, kNonZero, kSystemFiles},
-    {11, kFollows, 2, kText, "system files.", true},
-    {13, 8, 2, kText, "Some of his subjects were sent as observers, and the king was", true},
-    {14, 3, 2, kText, "the only one who could order them out of their territory. These subjects", false},
-    {15, 3, 2, kText, "were called ", false},
-    {15, kFollows, 10, kText, "READ-ONLY FILES", false},
-    {15, kFollows, 2, kText, ".  This particular king ", false},
-    {15, kFollows, 10, kText, "did not choose to send", false, kZero, kReadOnlyFiles},
-    {15, kFollows, 2, kText, "sent out", false, kNonZero, kReadOnlyFiles},
-    {15, kFollows, 10, kCount, "", false, kNonZero, kReadOnlyFiles},
-    {16, 3, 2, kText, "read-only files.", true},
-    {18, 8, 2, kText, "Some of the king's subjects were meant to mingle with the others,", true},
-    {19, 3, 2, kText, "but he didn't want them to be noticed.  In this case, he sent", false},
-    {19, kFollows, 10, kText, " HIDDEN", true},
-    {20, 3, 10, kText, "FILES", false},
-    {20, kFollows, 2, kText, ".", false},
-    {20, kFollows, 2, kText, "  But the king trusted his subjects in ", false, kZero, kHiddenFiles},
-    {20, kFollows, 10, kKingdomLetter, "", false, kZero, kHiddenFiles},
-    {20, kFollows, 2, kText, ", so there were ", false, kZero, kHiddenFiles},
-    {20, kFollows, 10, kText, "no", true, kZero, kHiddenFiles},
-    {21, 3, 2, kText, "hidden files placed among his subjects.", true, kZero, kHiddenFiles},
-    {20, kFollows, 2, kText, "  This king sent", false, kNonZero, kHiddenFiles},
-    {20, kFollows, 10, kCount, "", false, kNonZero, kHiddenFiles},
-    {20, kFollows, 2, kText, "hidden files out into ", false, kNonZero, kHiddenFiles},
-    {20, kFollows, 10, kKingdomLetter, "", false, kNonZero, kHiddenFiles},
-    {20, kFollows, 10, kText, ".", true, kNonZero, kHiddenFiles},
-    {21, 71, 26, kText, "Page 1", true},
-};
-
-inline const Piece kPageTwo[] = {
-    {5, 8, 2, kText, "Some kingdoms had small villages.  These ", false},
-    {5, kFollows, 2, kText, "were called ", false},
-    {5, kFollows, 10, kText, "SUBDIRECTORIES", false},
-    {5, kFollows, 2, kText, ".", true},
-    {6, 3, 2, kText, "This king ", false},
-    {6, kFollows, 2, kText, "chose to have all his subjects live in ", false, kZero, kSubdirectories},
-    {6, kFollows, 10, kText, "only one directory", false, kZero, kSubdirectories},
-    {6, kFollows, 2, kText, ".", true, kZero, kSubdirectories},
-    {6, kFollows, 2, kText, "had", false, kNonZero, kSubdirectories},
-    {6, kFollows, 10, kCount, "", false, kNonZero, kSubdirectories},
-    {6, kFollows, 2, kText, "subdirectories ", false, kNonZero, kSubdirectories},
-    {6, kFollows, 2, kText, "in his kingdom.  Some of the subdirectories", true, kNonZero, kSubdirectories},
-    {7, 3, 2, kText, "were in the forests of his kingdom; the subdirectories were called", true, kNonZero, kSubdirectories},
-    {8, 3, 10, kText, "HIDDEN SUBDIRECTORIES", false, kNonZero, kSubdirectories},
-    {8, kFollows, 2, kText, ".  But this king had ", false, kNoHiddenVillages},
-    {8, kFollows, 10, kText, "no", false, kNoHiddenVillages},
-    {8, kFollows, 2, kText, " villages in his forests.", true, kNoHiddenVillages},
-    {8, kFollows, 2, kText, ".  The king had", false, kSomeHiddenVillages},
-    {8, kFollows, 10, kCount, "", false, kSomeHiddenVillages, kHiddenSubdirectories},
-    {8, kFollows, 2, kText, "villages in his forests.", true, kSomeHiddenVillages},
-    {10, 8, 2, kText, "The kingdom of ", false},
-    {10, kFollows, 10, kKingdomLetter, "", false},
-    {10, kFollows, 2, kText, " was strangely divided. What we call ACRES, the king", true},
-    {11, 3, 2, kText, "oddly enough, chose to call ", false},
-    {11, kFollows, 10, kText, "BYTES", false},
-    {11, kFollows, 2, kText, ".  He also grouped the bytes into ", true},
-    {12, 3, 2, kText, "areas he called ", false},
-    {12, kFollows, 10, kText, "CLUSTERS", false},
-    {12, kFollows, 2, kText, ".", false},
-    {12, kFollows, 2, kText, " His surveyors discovered that the king owned", true},
-    {13, 3, 10, kTotalBytes, "", false},
-    {13, kFollows, 2, kText, " bytes of land in the kingdom.  According", false},
-    {13, kFollows, 2, kText, " to the kings'", true},
-    {14, 3, 2, kText, "decree, the bytes were set up in groups of", false},
-    {14, kFollows, 10, kClusterBytes, "", false},
-    {14, kFollows, 2, kText, " clusters.", true},
-    {16, 8, 2, kText, "The king of ", false},
-    {16, kFollows, 10, kKingdomLetter, "", false},
-    {16, kFollows, 2, kText, " took a census of the land, and found that", false},
-    {16, kFollows, 10, kFreeBytes, "", false},
-    {17, 3, 2, kText, "bytes of land were still free for the files to occupy.", true},
-    {19, 8, 2, kText, "So the king was satisfied, and they will all live happily ever ", true},
-    {20, 3, 2, kText, "after (as long as his subjects don't 'unexpectedly' move out!).", true},
-    {21, 68, 26, kText, "The End", true},
-};
-
-inline int64_t CountOf(const Tale& tale, Count count) {
-  switch (count) {
-    case kRootEntries: return tale.root_entries;
-    case kSystemFiles: return tale.system_files;
-    case kReadOnlyFiles: return tale.read_only_files;
-    case kHiddenFiles: return tale.hidden_files;
-    case kSubdirectories: return tale.subdirectories;
-    case kHiddenSubdirectories: return tale.hidden_subdirectories;
-    case kNone: break;
+inline std::vector<Piece> LoadPages() {
+  std::vector<Piece> pieces;
+  std::ifstream in(std::string(VOLQUILL_SOURCE_DIR) + "/tests/run/tale_pages.tsv");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (int i = 0; i < 7; ++i) {
+      size_t tab = line.find('\t', start);
+      fields.push_back(line.substr(start, tab - start));
+      start = tab + 1;
+    }
+    Piece piece;
+    piece.page = std::stoi(fields[0]);
+    piece.row = std::stoi(fields[1]);
+    piece.column = fields[2] == "+" ? 0 : std::stoi(fields[2]);
+    piece.colour = std::stoi(fields[3]);
+    piece.line_end = fields[4] == "yes";
+    piece.when = fields[5];
+    piece.shows = fields[6];
+    piece.text = line.substr(start + 1, line.size() - start - 2);  // inside the quotes
+    pieces.push_back(piece);
   }
+  EXPECT_EQ(pieces.size(), 88u) << "the pages' table";
+  return pieces;
+}
+
+inline const std::vector<Piece>& Pages() {
+  static const std::vector<Piece> pieces = LoadPages();
+  return pieces;
+}
+
+inline int64_t CountOf(const Tale& tale, const std::string& name) {
+  if (name == "root") return tale.root_entries;
+  if (name == "system") return tale.system_files;
+  if (name == "read-only") return tale.read_only_files;
+  if (name == "hidden") return tale.hidden_files;
+  if (name == "subdirectories") return tale.subdirectories;
+  if (name == "hidden-subdirectories") return tale.hidden_subdirectories;
+  ADD_FAILURE() << "no count " << name;
   return 0;
 }
 
 inline bool Holds(const Piece& piece, const Tale& tale) {
-  switch (piece.when) {
-    case kAlways: return true;
-    case kZero: return CountOf(tale, piece.count) == 0;
-    case kNonZero: return CountOf(tale, piece.count) != 0;
-    case kNoHiddenVillages: return tale.subdirectories != 0 && tale.hidden_subdirectories == 0;
-    case kSomeHiddenVillages: return tale.subdirectories != 0 && tale.hidden_subdirectories != 0;
-  }
+  const std::string& when = piece.when;
+  if (when == "always") return true;
+  if (when.rfind("zero:", 0) == 0) return CountOf(tale, when.substr(5)) == 0;
+  if (when.rfind("nonzero:", 0) == 0) return CountOf(tale, when.substr(8)) != 0;
+  if (when == "no-hidden-villages") return tale.subdirectories != 0 && tale.hidden_subdirectories == 0;
+  if (when == "some-hidden-villages") return tale.subdirectories != 0 && tale.hidden_subdirectories != 0;
+  ADD_FAILURE() << "no branch " << when;
   return false;
 }
 
@@ -198,25 +126,22 @@ inline std::string OffTheWord(const std::string& figure) {
   return !figure.empty() && figure[0] >= '0' && figure[0] <= '9' ? " " + figure : figure;
 }
 
-inline void Tell(Paper& paper, const Piece* first, const Piece* last, const Tale& tale) {
-  const std::string letter = tale.active_drive.substr(0, 1);
-  for (const Piece* piece = first; piece != last; ++piece) {
-    if (!Holds(*piece, tale)) continue;
-    if (piece->column != kFollows) paper.MoveTo(piece->row, piece->column);
-    paper.SetColour(piece->colour);
-    std::string text;
-    switch (piece->shows) {
-      case kText: text = piece->text; break;
-      case kKingdomLetter: text = letter; break;
-      case kTotalBytes: text = tale.total_bytes; break;
-      case kClusterBytes: text = OffTheWord(tale.cluster_bytes); break;
-      case kFreeBytes: text = OffTheWord(tale.free_bytes); break;
-      case kCount:
-        paper.WriteInteger(CountOf(tale, piece->count));
-        if (piece->line_end) paper.WriteLine("");
-        continue;
+inline void Tell(Paper& paper, int page, const Tale& tale) {
+  for (const Piece& piece : Pages()) {
+    if (piece.page != page || !Holds(piece, tale)) continue;
+    if (piece.column != 0) paper.MoveTo(piece.row, piece.column);
+    paper.SetColour(piece.colour);
+    if (piece.shows.rfind("count:", 0) == 0) {
+      paper.WriteInteger(CountOf(tale, piece.shows.substr(6)));
+      if (piece.line_end) paper.WriteLine("");
+      continue;
     }
-    if (piece->line_end) {
+    std::string text = piece.text;
+    if (piece.shows == "letter") text = tale.active_drive.substr(0, 1);
+    if (piece.shows == "total") text = tale.total_bytes;
+    if (piece.shows == "cluster") text = OffTheWord(tale.cluster_bytes);
+    if (piece.shows == "free") text = OffTheWord(tale.free_bytes);
+    if (piece.line_end) {
       paper.WriteLine(text);
     } else {
       paper.Write(text);
@@ -301,7 +226,6 @@ struct Screens {
   int page_two_row = 0, page_two_column = 0;
   Cells closing{};  // at the end
   int end_row = 0, end_column = 0;
-  uint8_t end_attribute = 0;
 };
 
 inline Screens Expect(const Tale& tale) {
@@ -318,7 +242,7 @@ inline Screens Expect(const Tale& tale) {
   paper.MoveTo(11, 1);
   paper.WriteLine(std::string(79, ' '));
   paper.Frame(4, 22, 1, 79, kDoubleLines);
-  tables::Tell(paper, std::begin(tables::kPageOne), std::end(tables::kPageOne), tale);
+  tables::Tell(paper, 1, tale);
   screens.page_one = paper.cells();
   screens.page_one_row = paper.row();
   screens.page_one_column = paper.column();
@@ -327,7 +251,7 @@ inline Screens Expect(const Tale& tale) {
     paper.MoveTo(row, 3);
     paper.WriteLine(std::string(76, ' '));
   }
-  tables::Tell(paper, std::begin(tables::kPageTwo), std::end(tables::kPageTwo), tale);
+  tables::Tell(paper, 2, tale);
   screens.page_two = paper.cells();
   screens.page_two_row = paper.row();
   screens.page_two_column = paper.column();
@@ -336,7 +260,6 @@ inline Screens Expect(const Tale& tale) {
   screens.closing = paper.cells();
   screens.end_row = paper.row();
   screens.end_column = paper.column();
-  screens.end_attribute = paper.attribute();
   return screens;
 }
 

@@ -1,24 +1,16 @@
-// The whole program run in-process: the title screen as it stands at the
+// The whole program run in-process over the simplest DOS: page one at the
 // first key wait and the closing screen at the end, cell by cell; the
-// pause before the active drive; the end's status and what it gives back.
+// pause before the active drive; the end's status and what it gives back;
+// the runs with redirected input and output.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "screen/screen_picture.h"
+#include "../run/tale_screens.h"
 #include "support/fake_pc.h"
 #include "tale/driver.h"
 
 namespace {
-
-using picture::Legend;
-using picture::Picture;
-
-std::string Repeat(const std::string& glyph, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += glyph;
-  return out;
-}
 
 struct WholeRun {
   fake::EmptyDos dos;
@@ -30,48 +22,23 @@ struct WholeRun {
   }
 };
 
-TEST(Driver, TitleScreenAtTheFirstKeyWait) {
+// The first key wait comes after page one, told under the banner in the
+// page frame; for this DOS's empty root every count is 0.
+TEST(Driver, PageOneUnderTheBannerAtTheFirstKeyWait) {
   WholeRun run;
   run.Go();
   ASSERT_GE(run.platform.key_waits.size(), 1u);
   const fake::Snapshot& shot = run.platform.key_waits[0];
-
-  const std::string single = Repeat("─", 13);
-  const std::string middle = Repeat("─", 27);
-  const std::string right = Repeat("─", 21);
-  const std::string page = Repeat("═", 77);
-  Picture want;
-  want.characters = {
-      "┌" + single + "┐ ┌" + middle + "┐           ┌" + right + "┐",
-      "│ Realm Quill │ │ By: Hollowmere  Software  │" + std::string(11, ' ') + "│ Active Drive:  C:   │",
-      "└" + single + "┘ └" + middle + "┘           └" + right + "┘",
-      "╔" + page + "╗",
-  };
-  for (int row = 5; row <= 21; ++row) want.characters.push_back("║" + std::string(77, ' ') + "║");
-  want.characters.push_back("╚" + page + "╝");
-  // g green (2), G light green (10), . grey (7)
-  want.attributes = {
-      std::string(15, 'g') + "." + std::string(29, 'g') + std::string(11, '.') + std::string(23, 'g'),
-      "g." + std::string(11, 'G') + ".g.g." + "gggg" + std::string(10, 'G') + std::string(10, 'g') +
-          "..g" + std::string(11, '.') + "g." + std::string(15, 'g') + "GG...g",
-      std::string(48, 'g') + std::string(8, '.') + std::string(23, 'g'),
-      std::string(79, 'g'),
-      "g" + std::string(77, '.') + "g",
-  };
-  for (int row = 6; row <= 21; ++row) {
-    std::string line = "ggg" + std::string(75, '.') + "g";
-    // The wait line was erased with green blanks.
-    if (row == 11) line = std::string(79, 'g');
-    want.attributes.push_back(line);
-  }
-  want.attributes.push_back(std::string(79, 'g'));
-  want.attributes.push_back("ggg");
-  const std::vector<Legend> legend = {{'.', 0x07}, {'g', 0x02}, {'G', 0x0A}};
-  EXPECT_SCREEN(shot.cells, want, legend);
+  run_test::Tale tale;
+  tale.total_bytes = "  2,048,000";
+  tale.cluster_bytes = "  2,048";
+  tale.free_bytes = "204,800";
+  const run_test::Screens want = run_test::Expect(tale);
+  EXPECT_TRUE(run_test::SameScreen(shot.cells, want.page_one));
   EXPECT_EQ(shot.cursor_row, 22);
-  EXPECT_EQ(shot.cursor_column, 79);
-  // The two-second pause came before the key wait: 36 ticks.
-  EXPECT_EQ(shot.ticks, 36u);
+  EXPECT_EQ(shot.cursor_column, 1);
+  // The opening screen's five seconds and the title's two: 90 + 36 ticks.
+  EXPECT_EQ(shot.ticks, 126u);
 }
 
 TEST(Driver, ClosingScreenAtTheEnd) {
@@ -79,20 +46,9 @@ TEST(Driver, ClosingScreenAtTheEnd) {
   run.Go();
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.platform.key_waits.size(), 2u);
-  Picture want;
-  want.characters = {
-      "",
-      "Thanks for trying Hollowmere!",
-      "Call our support BBS ORVA at: (555) 555-0142!",
-  };
-  // r red (4), W bright white (15); the clear was in red too.
-  want.attributes = {
-      "",
-      std::string(18, 'r') + std::string(10, 'W') + "r",
-      std::string(21, 'r') + "WWWW" + "rrrrrr" + "WWW" + "rr" + "WWW" + "r" + "WWWW" + "r",
-  };
-  const std::vector<Legend> legend = {{'r', 0x04}, {'W', 0x0F}};
-  EXPECT_SCREEN(run.platform.screen.cells(), want, legend);
+  EXPECT_TRUE(run_test::SameScreen(run.platform.screen.cells(), run_test::Expect({}).closing));
+  // The board's number as the closing screen shows it to the user.
+  EXPECT_EQ(run.platform.screen.RowBytes(3, 1, 45), "Call our support BBS ORVA at: (555) 555-0142!");
   EXPECT_EQ(run.platform.screen.cursor_row(), 5);
   EXPECT_EQ(run.platform.screen.cursor_column(), 1);
   EXPECT_TRUE(run.platform.screen.cursor_visible());
@@ -104,18 +60,21 @@ TEST(Driver, ClosingScreenAtTheEnd) {
 // wait line still blinks on row 11.
 TEST(Driver, TheActiveDriveComesAfterThePause) {
   WholeRun run;
-  uint32_t ticks = 0;
+  int64_t banner = -1;
+  int64_t ticks = -1;
   std::string wait_line;
   uint8_t wait_line_attribute = 0;
   run.platform.screen.set_listener([&](const host::ScreenModel& screen) {
-    if (ticks == 0 && screen.RowBytes(2, 59, 75) == "Active Drive:  C:") {
+    if (banner < 0 && screen.RowBytes(2, 3, 13) == "Realm Quill") banner = run.platform.clock.Ticks();
+    if (ticks < 0 && screen.RowBytes(2, 59, 75) == "Active Drive:  C:") {
       ticks = run.platform.clock.Ticks();
       wait_line = screen.RowBytes(11, 11, 67);
       wait_line_attribute = screen.at(11, 40).attribute;
     }
   });
   run.Go();
-  EXPECT_EQ(ticks, 36u);
+  ASSERT_GE(banner, 0);
+  EXPECT_EQ(ticks - banner, 36);
   EXPECT_EQ(wait_line, "Please wait while I scan the 'book' I'm going to read....");
   EXPECT_EQ(wait_line_attribute, 0x87);
 }

@@ -1,0 +1,191 @@
+// The console driven by an arbitrary script of its operations: texts of
+// any bytes, colours, positions, frames, numbers, keys, directory changes,
+// pauses, the time of day. Only the error stop (or the end of redirected
+// input) may end the program; whatever it is fed, the cursor stays on the
+// screen and no operation reaches beyond the cells.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+
+#include "byte_stream.h"
+#include "screen/console.h"
+#include "screen/error_stop.h"
+#include "screen/frames.h"
+#include "screen/keyboard_wait.h"
+#include "support/fake_pc.h"
+#include "survey/group_digits.h"
+
+namespace fuzz {
+
+// One drive that answers a directory change as the script says.
+class ScriptedDos final : public pc::Dos {
+ public:
+  uint8_t CurrentDrive() override { return 2; }
+  void SelectDisk(uint8_t) override {}
+  uint8_t* GetTransferArea() override { return area_; }
+  void SetTransferArea(uint8_t* area) override { area_ = area; }
+  pc::DiskFree GetDiskFree(uint8_t) override { return {1, 2, 512, 1}; }
+  uint16_t GetAttributes(const char*, uint16_t& attributes) override {
+    attributes = 0;
+    return pc::kFileNotFound;
+  }
+  uint16_t SetAttributes(const char*, uint16_t) override { return pc::kAccessDenied; }
+  uint16_t GetCurrentDirectory(uint8_t, char* buffer, int) override {
+    buffer[0] = 0;
+    return 0;
+  }
+  uint16_t ChangeDirectory(const char*) override { return change_result; }
+  uint16_t FindFirst(const char*, uint16_t) override { return pc::kNoMoreFiles; }
+  uint16_t FindNext() override { return pc::kNoMoreFiles; }
+  void SetCriticalErrorHandler(pc::CriticalErrorHandler*) override {}
+
+  uint16_t change_result = 0;
+
+ private:
+  uint8_t own_area_[128] = {};
+  uint8_t* area_ = own_area_;
+};
+
+inline void ExerciseConsole(const uint8_t* data, size_t size) {
+  auto check = [](bool condition, const char* what) {
+    if (!condition) throw std::logic_error(what);
+  };
+  ByteStream input(data, size);
+  ScriptedDos dos;
+  fake::FakePlatform platform(dos);
+  platform.max_key_waits = 1 << 20;
+  constexpr uint16_t kVersions[] = {0x0500, 0x0314, 0x020A, 0x0200, 0x0100};
+  uint8_t setup = input.Byte();
+  platform.process.set_stdin_redirected(setup & 1);
+  platform.process.set_stdout_redirected(setup & 2);
+  platform.process.set_version(kVersions[(setup >> 2) % 5]);
+  platform.process.set_tail(std::string(input.Text(160)));
+  platform.process.set_stdin(std::string(input.Text(8)));
+  platform.screen.SetCursor(input.Byte() % 25 + 1, input.Byte() % 80 + 1);
+  vq::Console console(platform.pc());
+
+  auto in_range = [&](int modulus, int low) { return static_cast<int16_t>(input.Word() % modulus + low); };
+  platform.Run([&] {
+    console.StartUp();
+    while (!input.empty()) {
+      switch (input.Byte() % 24) {
+        case 0:
+          console.Clear();
+          break;
+        case 1:
+          console.MoveTo(input.Signed(), input.Signed());
+          break;
+        case 2: {
+          int16_t row = in_range(25, 1);
+          console.MoveTo(row, in_range(80, 1));
+          break;
+        }
+        case 3:
+          console.SetColour(input.Signed());
+          break;
+        case 4: {
+          int16_t foreground = input.Signed();
+          console.SetColour(foreground, input.Signed());
+          break;
+        }
+        case 5: {
+          int16_t foreground = input.Signed();
+          int16_t background = input.Signed();
+          console.SetColour(foreground, background, input.Signed());
+          break;
+        }
+        case 6: {
+          int16_t foreground = in_range(32, 0);
+          console.SetColour(foreground, in_range(16, 0), in_range(16, 0));
+          break;
+        }
+        case 7:
+          console.Write(input.Text(400));
+          break;
+        case 8:
+          console.WriteLine(input.Text(400));
+          break;
+        case 9:
+          console.WriteInteger(static_cast<int32_t>(input.Long()));
+          break;
+        case 10: {
+          platform.keyboard.Press(input.Word());
+          vq::KeyText key = console.PollKey();
+          check(key.Length() <= 2, "a key of more than two characters");
+          break;
+        }
+        case 11: {
+          vq::NumberString number = vq::NumberText(input.Double());
+          check(number.Length() >= 2 && (number[0] == ' ' || number[0] == '-'),
+                "a number text without its sign");
+          vq::GroupDigits(number);
+          break;
+        }
+        case 12:
+          vq::TextAsDouble(console, input.Text(16));
+          break;
+        case 13: {
+          console.SeedRandom(input.Double());
+          float random = console.Random();
+          check(random >= 0 && random < 1, "a random number out of [0, 1)");
+          console.RandomWhole(input.Signed());
+          break;
+        }
+        case 14:
+        case 15: {
+          vq::BoxSpec box{input.Signed(), input.Signed(), input.Signed(), input.Signed()};
+          if (input.Byte() & 1) {
+            vq::DrawSingleFrame(console, box);
+          } else {
+            vq::DrawDoubleFrame(console, box);
+          }
+          break;
+        }
+        case 16: {
+          vq::BoxSpec box{in_range(25, 1), in_range(25, 1), in_range(80, 1), in_range(80, 1)};
+          vq::DrawDoubleFrame(console, box);
+          break;
+        }
+        case 17: {
+          constexpr uint16_t kResults[] = {0, pc::kPathNotFound, pc::kAccessDenied, 2, 15};
+          dos.change_result = kResults[input.Byte() % 5];
+          console.ChangeDirectory(input.Text(80));
+          break;
+        }
+        case 18: {
+          pc::TimeOfDay time{input.Byte(), input.Byte(), input.Byte(), input.Byte()};
+          platform.clock.set_time(time);
+          check(console.TimeText().Length() == 8, "a time text not of eight characters");
+          break;
+        }
+        case 19: {
+          int16_t ticks = static_cast<int16_t>(input.Byte());
+          vq::WaitTicks(console, ticks);
+          break;
+        }
+        case 20:
+          vq::WaitForKey(console);
+          break;
+        case 21: {
+          int16_t number = input.Signed();
+          vq::ErrorStop(console, number, input.Word());
+        }
+        case 22:
+          platform.clock.Advance(input.Long());
+          break;
+        case 23:
+          console.WriteLine("");
+          break;
+      }
+      check(console.Row() >= 1 && console.Row() <= pc::kScreenRows, "the cursor row left the screen");
+      check(console.Column() >= 1 && console.Column() <= pc::kScreenColumns + 1,
+            "the cursor column left the screen");
+      check(!platform.screen.cursor_visible(), "the cursor mark shown during the run");
+    }
+    console.EndProgram(0);
+  });
+}
+
+}  // namespace fuzz
