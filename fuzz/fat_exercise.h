@@ -16,6 +16,7 @@
 
 #include "dos/dos_services.h"
 #include "host/dos_kernel.h"
+#include "host/dos_names.h"
 #include "host/fat_layout.h"
 #include "host/fat_volume.h"
 #include "screen/console.h"
@@ -158,6 +159,20 @@ inline std::string CurrentDirectory(pc::Dos& dos) {
   return buffer;
 }
 
+// A name of allowed characters, with at most one dot that is neither
+// first nor last: the kind a path can name.
+inline bool IsProperName(const std::string& name) {
+  size_t dot = name.find('.');
+  if (name.empty() || dot == 0 || (dot != std::string::npos && (dot + 1 == name.size() ||
+                                                                name.find('.', dot + 1) != std::string::npos))) {
+    return false;
+  }
+  for (char c : name) {
+    if (c != '.' && !host::IsNameCharacter(static_cast<uint8_t>(c))) return false;
+  }
+  return true;
+}
+
 // Every entry of the current directory, and every subdirectory below it.
 inline void WalkDirectory(pc::Dos& dos, int depth, WalkBudget& budget) {
   uint8_t area[128] = {};
@@ -167,11 +182,12 @@ inline void WalkDirectory(pc::Dos& dos, int depth, WalkBudget& budget) {
     Check(dos.GetTransferArea() == area, "the transfer area moved");
     const char* name = reinterpret_cast<const char*>(area + 30);
     Check(std::memchr(name, 0, 13) != nullptr, "a found name without its NUL");
+    // A damaged directory may hold any bytes as names (blanks alone give
+    // an empty name, as in DOS); only a proper name is a way down.
     std::string found = name;
-    Check(!found.empty(), "an empty found name");
     uint16_t attributes = 0;
     dos.GetAttributes(found.c_str(), attributes);
-    if ((area[21] & 0x10) && found != "." && found != "..") subdirectories.push_back(found);
+    if ((area[21] & 0x10) && IsProperName(found)) subdirectories.push_back(found);
     if (--budget.entries <= 0) return;
   }
   dos.FindFirst("*.*", 0x08);
@@ -180,6 +196,8 @@ inline void WalkDirectory(pc::Dos& dos, int depth, WalkBudget& budget) {
   for (const std::string& name : subdirectories) {
     if (--budget.directories <= 0) return;
     if (dos.ChangeDirectory(name.c_str()) != 0) continue;
+    Check(CurrentDirectory(dos) == (here.empty() ? name : here + "\\" + name),
+          "a subdirectory entered under another name");
     WalkDirectory(dos, depth + 1, budget);
     Check(dos.ChangeDirectory("..") == 0, "no way back up");
     Check(CurrentDirectory(dos) == here, "back up somewhere else");

@@ -63,6 +63,8 @@ const ArgumentCase kArguments[] = {
     {" a:", "A:", {'A', {"A:\\", "C:\\GAMES"}}, {"0E", "3B", "3B", "0E"}},
     {" A:\\SUB", "A:\\SUB", {'A', {"A:\\", "C:\\GAMES"}}, {"0E", "3B", "3B", "0E"}},
     {" AXYZ", "AXYZ", {'A', {"A:\\", "C:\\GAMES"}}, {"0E", "3B", "3B", "0E"}},
+    // Too long for the rest of row 2: the banner shows it from row 3, column 1.
+    {" a:\\docs\\old", "A:\\DOCS\\OLD", {'A', {"A:\\", "C:\\GAMES"}}, {"0E", "3B", "3B", "0E"}},
     {"    ", "C:", {'C', {"A:\\DOCS", "C:\\"}}, {"3B", "3B"}},
     // The drive already current: selected all the same.
     {" c:", "C:", {'C', {"A:\\DOCS", "C:\\"}}, {"0E", "3B", "3B", "0E"}},

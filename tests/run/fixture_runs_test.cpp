@@ -176,10 +176,9 @@ class FolderRuns : public ::testing::Test {
     return root;
   }
 
-  // The free space of a host file system can change while the run reads
-  // it (other programs write there too): a run whose free bytes match
-  // neither what stat -f said before nor after it is run again, as long as
-  // the two differ.
+  // The free space of a host file system changes while other programs
+  // write there: a run whose free bytes (and nothing else) match neither
+  // what stat -f said before nor after it is run again.
   void RunOver(const std::string& root) {
     Tale want;
     want.active_drive = "D:";
@@ -191,18 +190,26 @@ class FolderRuns : public ::testing::Test {
       run.Go();
       run_test::FolderSpace after = run_test::SpaceOf(root);
       run_test::FolderFigures(before, want);
-      if (!(after == before) && !PageTwoAsTold(run, want)) run_test::FolderFigures(after, want);
-      if (after == before || PageTwoAsTold(run, want) || attempt == 10) {
-        ExpectPages(run, want);
-        EXPECT_EQ(run.after, run.before);
-        return;
-      }
+      if (!PageTwoAsTold(run, want)) run_test::FolderFigures(after, want);
+      if (attempt < 10 && !PageTwoAsTold(run, want) && OnlyTheFreeBytesDiffer(run, want)) continue;
+      ExpectPages(run, want);
+      EXPECT_EQ(run.after, run.before);
+      return;
     }
   }
 
   static bool PageTwoAsTold(WholeRun& run, const Tale& tale) {
     return run.platform.key_waits.size() == 2 &&
            run.platform.key_waits[1].cells == run_test::Expect(tale).page_two;
+  }
+
+  // Row 16 from column 63 holds the free bytes.
+  static bool OnlyTheFreeBytesDiffer(WholeRun& run, const Tale& tale) {
+    if (run.platform.key_waits.size() != 2) return false;
+    run_test::Cells shown = run.platform.key_waits[1].cells;
+    run_test::Cells want = run_test::Expect(tale).page_two;
+    for (int column = 63; column <= 78; ++column) shown[15][column - 1] = want[15][column - 1];
+    return shown == want;
   }
 
   TempDir folder;
