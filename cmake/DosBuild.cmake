@@ -143,7 +143,7 @@ add_custom_target(volquill_dos ${dos_all}
 # tests/dosbox/screens_test.py compares every screen. Each case is its own
 # test so that ctest runs them side by side; each takes about ten seconds
 # of the program's own pauses.
-if(VOLQUILL_TESTS)
+if(VOLQUILL_TESTS AND TARGET volquill_test_support)
   add_executable(dosbox_screens_tool ${CMAKE_SOURCE_DIR}/tests/dosbox/screens_tool.cpp)
   target_link_libraries(dosbox_screens_tool PRIVATE volquill_test_support)
   if(VOLQUILL_DOS_IN_ALL)
