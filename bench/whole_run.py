@@ -2,8 +2,8 @@
 """What a whole run of volquill costs: the built program in tmux at 80x25,
 a key pressed as soon as each page waits for one, several runs. Prints wall
 time, the program's CPU time (user + system), their ratio, and the bytes the
-program wrote to the terminal. The pauses are meant to cost nothing: the
-ratio should stay well under 2 %.
+program wrote to the terminal, and its peak resident memory. The pauses
+are meant to cost nothing: the ratio should stay under 0.5 %.
 
 Usage: bench/whole_run.py [PATH-TO-VOLQUILL] [--runs N]
 """
@@ -28,10 +28,29 @@ start = time.monotonic()
 pid = os.fork()
 if pid == 0:
     os.execv(program, [program])
-_, status, usage = os.wait4(pid, 0)
+# The peak resident memory is read from the program's own high-water mark
+# while it runs: a child's ru_maxrss counts the forking parent's memory.
+peak_kb = 0
+while True:
+    done, status, usage = os.wait4(pid, os.WNOHANG)
+    if done:
+        break
+    try:
+        # Not before the exec: until then the child is a copy of this one.
+        if os.readlink(f"/proc/{pid}/exe") != os.path.realpath(program):
+            continue
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    peak_kb = max(peak_kb, int(line.split()[1]))
+    except OSError:
+        pass
+    finally:
+        time.sleep(0.02)
 wall = time.monotonic() - start
 with open(out + ".new", "w") as f:
-    f.write(f"{wall} {usage.ru_utime} {usage.ru_stime} {os.waitstatus_to_exitcode(status)}\n")
+    f.write(f"{wall} {usage.ru_utime} {usage.ru_stime} {os.waitstatus_to_exitcode(status)} "
+            f"{peak_kb}\n")
 os.rename(out + ".new", out)
 time.sleep(600)
 """
@@ -71,10 +90,11 @@ def one_run(program, number, folder):
                 waits.pop(0)
             time.sleep(0.1)
         with open(out) as f:
-            wall, user, system, status = f.read().split()
+            wall, user, system, status, peak_kb = f.read().split()
         time.sleep(0.2)
         written = os.path.getsize(bytes_file) if os.path.exists(bytes_file) else 0
-        return float(wall), float(user) + float(system), int(status), written
+        return dict(wall=float(wall), cpu=float(user) + float(system), status=int(status),
+                    written=written, peak_kb=int(peak_kb))
     finally:
         subprocess.run(["tmux", "-L", socket, "kill-server"], capture_output=True)
         if socket_path and os.path.exists(socket_path):
@@ -90,20 +110,22 @@ def main():
         raise SystemExit("tmux is needed")
     program = os.path.abspath(options.program)
     folder = tempfile.mkdtemp(prefix="vq-bench-")
-    print(f"{'run':>3}  {'wall s':>8}  {'CPU s':>7}  {'CPU/wall':>8}  {'bytes':>7}  status")
+    print(f"{'run':>3}  {'wall s':>8}  {'CPU s':>7}  {'CPU/wall':>8}  {'bytes':>7}  {'peak KB':>7}  status")
     total_wall = total_cpu = 0.0
     try:
         for number in range(1, options.runs + 1):
-            wall, cpu, status, written = one_run(program, number, folder)
-            total_wall += wall
-            total_cpu += cpu
-            print(f"{number:>3}  {wall:8.2f}  {cpu:7.3f}  {100 * cpu / wall:7.2f}%  {written:>7}  {status}")
+            run = one_run(program, number, folder)
+            total_wall += run["wall"]
+            total_cpu += run["cpu"]
+            print(f"{number:>3}  {run['wall']:8.2f}  {run['cpu']:7.3f}  "
+                  f"{100 * run['cpu'] / run['wall']:7.2f}%  {run['written']:>7}  "
+                  f"{run['peak_kb']:>7}  {run['status']}")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     ratio = 100 * total_cpu / total_wall
     print(f"all  {total_wall:8.2f}  {total_cpu:7.3f}  {ratio:7.2f}%")
-    print("within 2 %" if ratio < 2 else "over 2 %: a pause is spending processor time")
-    return 0 if ratio < 2 else 1
+    print("within 0.5 %" if ratio < 0.5 else "over 0.5 %: a pause is spending processor time")
+    return 0 if ratio < 0.5 else 1
 
 
 if __name__ == "__main__":

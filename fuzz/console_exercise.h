@@ -2,7 +2,9 @@
 // any bytes, colours, positions, frames, numbers, keys, directory changes,
 // pauses, the time of day. Only the error stop (or the end of redirected
 // input) may end the program; whatever it is fed, the cursor stays on the
-// screen and no operation reaches beyond the cells.
+// screen and no operation reaches beyond the cells. After every operation
+// the terminal renderer draws the screen, as the terminal build does, and
+// what it sends must be safe for a terminal.
 #pragma once
 
 #include <cmath>
@@ -10,6 +12,9 @@
 #include <stdexcept>
 
 #include "byte_stream.h"
+#include "host/glyph_table.h"
+#include "host/terminal_renderer.h"
+#include "terminal_bytes.h"
 #include "screen/console.h"
 #include "screen/error_stop.h"
 #include "screen/frames.h"
@@ -65,6 +70,25 @@ inline void ExerciseConsole(const uint8_t* data, size_t size) {
   platform.process.set_stdin(std::string(input.Text(8)));
   platform.screen.SetCursor(input.Byte() % 25 + 1, input.Byte() % 80 + 1);
   vq::Console console(platform.pc());
+  uint8_t look = input.Byte();
+
+  static const host::GlyphTable kAscii = host::GlyphsForCodeset("ANSI_X3.4-1968");
+  host::RenderOptions options;
+  options.colour = !(look & 1);
+  options.blink = static_cast<host::BlinkMode>((look >> 1) % 3);
+  options.glyphs = (look & 8) ? &kAscii : nullptr;
+  options.rows = (look & 16) ? pc::kScreenRows - 1 : pc::kScreenRows;
+  host::TerminalView view;
+  auto render = [&] {
+    options.blink_shown = !options.blink_shown;
+    std::string bytes = host::RenderFrame(view, platform.screen, options);
+    if (const char* fault = UnsafeTerminalBytes(bytes, options.glyphs != nullptr)) {
+      throw std::logic_error(fault);
+    }
+  };
+  // Every frame drawn as the terminal build draws them is slow under the
+  // fuzzer's instrumentation; some scripts ask for it, all get the last.
+  if (look & 0x20) platform.screen.set_listener([&](const host::ScreenModel&) { render(); });
 
   auto in_range = [&](int modulus, int low) { return static_cast<int16_t>(input.Word() % modulus + low); };
   platform.Run([&] {
@@ -186,6 +210,9 @@ inline void ExerciseConsole(const uint8_t* data, size_t size) {
     }
     console.EndProgram(0);
   });
+  render();
+  view = host::TerminalView();
+  render();
 }
 
 }  // namespace fuzz

@@ -107,8 +107,14 @@ inline host::DriveVolumes ImageOnDriveA(const std::string& path) {
   return volumes;
 }
 
+struct SurveyResult {
+  int status = -1;  // the program's exit status
+  vq::CapacityFigures capacity;
+  vq::DiskCensus census;
+};
+
 // The survey of drive A: as the tale makes it, on the fake platform.
-inline void SurveyImage(const std::string& path) {
+inline SurveyResult SurveyImage(const std::string& path) {
   auto kernel = std::make_unique<host::DosKernel>(ImageOnDriveA(path), "/");
   fake::FakePlatform platform(*kernel);
   platform.process.set_tail(" A:");
@@ -117,7 +123,7 @@ inline void SurveyImage(const std::string& path) {
   vq::DriveContext drive;
   vq::CapacityFigures capacity;
   vq::DiskCensus census;
-  platform.Run([&] {
+  int status = platform.Run([&] {
     console.StartUp();
     vq::SetUpDriveContext(console, routines, drive);
     vq::MeasureCapacity(routines, drive, capacity);
@@ -138,6 +144,7 @@ inline void SurveyImage(const std::string& path) {
             census.subdirectory_count <= census.root_entry_count &&
             census.hidden_subdirectory_count <= census.root_entry_count,
         "counts that do not add up");
+  return SurveyResult{status, capacity, census};
 }
 
 struct KernelStop {};

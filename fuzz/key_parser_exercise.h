@@ -1,13 +1,15 @@
 // The key parser fed as a terminal feeds it: runs of bytes, pauses that
 // time out a pending Esc, keys taken now and then. Every key must be a
 // real keystroke word, each must have cost at least one byte, and a
-// timeout must leave nothing half read.
+// timeout must leave nothing half read. The same bytes as a command line
+// must give a command tail of DOS's length at most.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 
 #include "byte_stream.h"
+#include "host/command_tail.h"
 #include "host/key_parser.h"
 
 namespace fuzz {
@@ -48,6 +50,10 @@ inline void ExerciseKeyParser(const uint8_t* data, size_t size) {
   parser.Timeout();
   take_keys();
   check(keys_taken <= bytes_fed, "more keys than bytes");
+  std::string tail = host::CommandTailFromText(std::string(reinterpret_cast<const char*>(data), size));
+  check(tail.size() <= static_cast<size_t>(host::kCommandTailCapacity), "a command tail too long");
+  check(tail.size() == static_cast<size_t>(host::kCommandTailCapacity) || tail.size() <= size,
+        "a command tail longer than its text");
 }
 
 }  // namespace fuzz

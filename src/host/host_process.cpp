@@ -11,15 +11,21 @@
 namespace host {
 namespace {
 
-void WriteAll(int fd, const std::string& bytes) {
+// False when the reader has gone (EPIPE).
+bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    if (written < 0 && errno == EPIPE) return false;
+    if (written <= 0) return true;
     done += static_cast<size_t>(written);
   }
+  return true;
 }
+
+// Not 0: the tale did not reach its reader.
+constexpr uint8_t kOutputGoneStatus = 1;
 
 }  // namespace
 
@@ -38,7 +44,9 @@ int HostProcess::CommandTail(uint8_t* bytes, int capacity) {
 
 void HostProcess::WriteStdout(const uint8_t* bytes, int count) {
   if (settings_.stdout_redirected) {
-    WriteAll(STDOUT_FILENO, RedirectedText(bytes, count));
+    // Nobody reads the tale any more: there is no one left to tell it to,
+    // so the program ends, quietly and in order.
+    if (!WriteAll(STDOUT_FILENO, RedirectedText(bytes, count))) Exit(kOutputGoneStatus);
     return;
   }
   // DOS's console device: at the cursor, in the cells' own colours.

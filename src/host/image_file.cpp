@@ -15,7 +15,9 @@ ImageFile::~ImageFile() {
 
 Status ImageFile::Open() {
   if (fd_ >= 0) return {};
-  int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // Not blocking: the path may have become a FIFO since the drive was
+  // mapped, and a FIFO without a writer would hold open() for ever.
+  int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return Status::Fault(FaultFromErrno(errno));
   off_t end = lseek(fd, 0, SEEK_END);
   if (end < 0) {

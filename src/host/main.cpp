@@ -1,9 +1,12 @@
 // volquill on a POSIX terminal: the host platform around the core, then the
 // tale. The terminal is examined before anything touches it and restored on
 // every way out (Exit, signals, crashes, exceptions).
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <climits>
+#include <clocale>
+#include <cwchar>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +14,10 @@
 #include <optional>
 #include <string>
 
+#include "host/blink_mode.h"
+#include "host/blinking_clock.h"
 #include "host/command_tail.h"
+#include "host/glyph_table.h"
 #include "host/host_clock.h"
 #include "host/host_dos.h"
 #include "host/host_events.h"
@@ -29,9 +35,28 @@ namespace {
 
 bool NonEmpty(const char* value) { return value != nullptr && *value != '\0'; }
 
-host::RenderOptions OptionsFor(host::TerminalSize size) {
+// The glyphs for the terminal's character set, as the locale names it; none
+// (UTF-8 as it comes) for a UTF-8 locale.
+std::optional<host::GlyphTable> GlyphsOfLocale() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || host::IsUtf8Codeset(codeset)) return std::nullopt;
+  // A glyph that the locale draws two cells wide would push the row apart.
+  return host::GlyphsForCodeset(codeset, [](char32_t glyph) {
+    return wcwidth(static_cast<wchar_t>(glyph)) == 1;
+  });
+}
+
+// What stays the same for the whole run: colours, blinking, glyphs.
+host::RenderOptions BaseOptions(const host::GlyphTable* glyphs) {
   host::RenderOptions options;
   options.colour = !NonEmpty(std::getenv("NO_COLOR"));
+  options.blink = host::ChooseBlinkMode([](const char* name) { return std::getenv(name); });
+  options.glyphs = glyphs;
+  return options;
+}
+
+host::RenderOptions OptionsFor(host::RenderOptions options, host::TerminalSize size) {
   if (size.rows > 0 && size.rows < options.rows) options.rows = size.rows;
   if (size.columns > 0 && size.columns < options.columns) options.columns = size.columns;
   return options;
@@ -68,27 +93,41 @@ int main(int argc, char** argv) {
     }
   }
 
-  host::TerminalSession session(keys_from_terminal ? STDIN_FILENO : -1,
-                                screen_on_terminal ? STDOUT_FILENO : -1);
+  // The terminal's modes are taken on the keyboard's terminal, or, when the
+  // keys come from elsewhere, on the screen's: typed keys must not echo over
+  // the screen there either.
+  const int raw_fd = keys_from_terminal ? STDIN_FILENO : screen_on_terminal ? STDOUT_FILENO : -1;
+  host::TerminalSession session(raw_fd, screen_on_terminal ? STDOUT_FILENO : -1,
+                                !keys_from_terminal);
   try {
+    std::optional<host::GlyphTable> glyphs;
+    if (screen_on_terminal) glyphs = GlyphsOfLocale();
+    const host::RenderOptions base = BaseOptions(glyphs ? &*glyphs : nullptr);
     host::ScreenModel screen;
     std::optional<host::TerminalDisplay> display;
-    if (screen_on_terminal) display.emplace(screen, STDOUT_FILENO, OptionsFor(size));
+    if (screen_on_terminal) display.emplace(screen, STDOUT_FILENO, OptionsFor(base, size));
     host::HostKeyboard keyboard(keys_from_terminal ? STDIN_FILENO : -1, host::MonotonicNanoseconds);
     host::HostEvents events(
         keyboard, &session,
-        [&display](host::TerminalEvent) {
-          if (display) display->Redraw(OptionsFor(host::QueryTerminalSize(STDOUT_FILENO)));
+        [&display, &base](host::TerminalEvent) {
+          if (display) display->Redraw(OptionsFor(base, host::QueryTerminalSize(STDOUT_FILENO)));
         },
         host::MonotonicNanoseconds);
-    host::HostClock clock(host::LocalNanosecondsSinceMidnight(), host::MonotonicNanoseconds(),
-                          host::MonotonicNanoseconds, events);
+    host::HostClock host_clock(host::LocalNanosecondsSinceMidnight(), host::MonotonicNanoseconds(),
+                               host::MonotonicNanoseconds, events);
+    host::BlinkingClock clock(host_clock, [&display](bool shown) {
+      if (display) display->SetBlinkShown(shown);
+    });
     auto dos = host::MakeHostDos(host::DriveSettingsFromEnvironment(environ), WorkingDirectory());
     host::HostProcess process(
         screen,
         {host::CommandTailFromArguments(argc, argv), !keys_from_terminal, !screen_on_terminal},
         [&display, &session] {
-          if (display) display->Update();
+          if (display) {
+            // The screen stays after the end: blinking text stays readable.
+            display->SetBlinkShown(true);
+            display->Update();
+          }
           session.Restore();
         });
     pc::Pc pc{screen, keyboard, clock, *dos, process};

@@ -20,6 +20,7 @@ namespace {
 struct SessionState {
   int keyboard_fd = -1;
   int screen_fd = -1;
+  bool keys_unread = false;
   bool have_saved = false;
   termios saved{};
   termios raw{};
@@ -33,8 +34,8 @@ SessionState g_session;
 // Room for a handler when the stack itself has overflowed.
 alignas(16) char g_signal_stack[64 * 1024];
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE,
-                                 SIGSEGV, SIGBUS, SIGFPE, SIGILL,  SIGABRT};
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 
 // Async-signal-safe from here to the handlers' end.
 void WriteAll(int fd, std::string_view bytes) {
@@ -55,7 +56,9 @@ void LeaveModes() {
   if (!g_session.taken) return;
   g_session.taken = 0;
   if (g_session.screen_fd >= 0) WriteAll(g_session.screen_fd, kLeaveModes);
-  if (g_session.have_saved) tcsetattr(g_session.keyboard_fd, TCSANOW, &g_session.saved);
+  if (!g_session.have_saved) return;
+  if (g_session.keys_unread) tcflush(g_session.keyboard_fd, TCIFLUSH);
+  tcsetattr(g_session.keyboard_fd, TCSANOW, &g_session.saved);
 }
 
 void EnterModes() {
@@ -151,9 +154,10 @@ std::string TooSmallMessage(TerminalSize size) {
          std::to_string(pc::kScreenColumns) + "x" + std::to_string(pc::kScreenRows - 1) + "\n";
 }
 
-TerminalSession::TerminalSession(int keyboard_fd, int screen_fd) {
+TerminalSession::TerminalSession(int keyboard_fd, int screen_fd, bool keys_unread) {
   g_session.keyboard_fd = keyboard_fd;
   g_session.screen_fd = screen_fd;
+  g_session.keys_unread = keys_unread;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
     g_session.event_read = fds[0];
@@ -165,6 +169,9 @@ TerminalSession::TerminalSession(int keyboard_fd, int screen_fd) {
   sigaltstack(&stack, nullptr);
 
   for (int signal_number : kFatalSignals) SetHandler(signal_number, OnFatalSignal, SA_ONSTACK);
+  // Output that nobody reads any more is an error of the write (EPIPE),
+  // which ends the program in order, not a signal that kills it.
+  signal(SIGPIPE, SIG_IGN);
   SetHandler(SIGTSTP, OnStop, SA_RESTART);
   SetHandler(SIGCONT, OnContinue, SA_RESTART);
   SetHandler(SIGWINCH, OnResize, SA_RESTART);

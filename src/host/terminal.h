@@ -30,8 +30,11 @@ enum class TerminalEvent : char { kResized = 'W', kContinued = 'C' };
 class TerminalSession {
  public:
   // keyboard_fd: the terminal to put in raw mode, or -1; screen_fd: the
-  // terminal drawn on, or -1. Installs the handlers; changes nothing yet.
-  TerminalSession(int keyboard_fd, int screen_fd);
+  // terminal drawn on, or -1. With keys_unread the raw terminal is one whose
+  // keys the program never reads (its input is redirected): what was typed
+  // there is dropped at the restore rather than left for the shell.
+  // Installs the handlers; changes nothing yet.
+  TerminalSession(int keyboard_fd, int screen_fd, bool keys_unread = false);
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
   ~TerminalSession();

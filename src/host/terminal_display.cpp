@@ -12,6 +12,12 @@ TerminalDisplay::TerminalDisplay(ScreenModel& model, int fd, RenderOptions optio
   model_.set_bell_listener([this] { ++pending_bells_; });
 }
 
+TerminalDisplay::TerminalDisplay(ScreenModel& model, std::function<void(std::string_view)> sink,
+                                 RenderOptions options)
+    : TerminalDisplay(model, -1, options) {
+  sink_ = std::move(sink);
+}
+
 TerminalDisplay::~TerminalDisplay() {
   model_.set_listener(nullptr);
   model_.set_bell_listener(nullptr);
@@ -25,12 +31,24 @@ void TerminalDisplay::Update() {
 }
 
 void TerminalDisplay::Redraw(RenderOptions options) {
+  options.blink_shown = options_.blink_shown;
   options_ = options;
   view_.known = false;
   Update();
 }
 
+void TerminalDisplay::SetBlinkShown(bool shown) {
+  if (options_.blink != BlinkMode::kSoft || options_.blink_shown == shown) return;
+  options_.blink_shown = shown;
+  Update();
+}
+
 void TerminalDisplay::Send(const std::string& bytes) {
+  if (sink_) {
+    if (!bytes.empty()) sink_(bytes);
+    bytes_written_ += bytes.size();
+    return;
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t written = write(fd_, bytes.data() + done, bytes.size() - done);

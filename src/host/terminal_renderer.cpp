@@ -26,6 +26,15 @@ Pen PenOf(uint8_t attribute) {
 // invisible (a PC blinks the character, not the cell).
 bool IsBlank(pc::Cell cell) { return Cp437ToUnicode(cell.character) == U' '; }
 
+// The cell as the terminal is to draw it: blinking stays only when the
+// terminal does it; soft blinking blanks the character in its hidden half.
+pc::Cell AsDrawn(pc::Cell cell, const RenderOptions& options) {
+  if ((cell.attribute & 0x80) == 0 || options.blink == BlinkMode::kTerminal) return cell;
+  cell.attribute &= 0x7F;
+  if (options.blink == BlinkMode::kSoft && !options.blink_shown) cell.character = ' ';
+  return cell;
+}
+
 bool LooksAlike(pc::Cell shown, pc::Cell wanted, const RenderOptions& options) {
   bool blank = IsBlank(wanted);
   if (blank != IsBlank(shown)) return false;
@@ -121,7 +130,11 @@ class Frame {
   void Put(int row, int column, pc::Cell cell) {
     MoveTo(row, column);
     UsePenFor(cell);
-    AppendUtf8(out_, Cp437ToUnicode(cell.character));
+    if (options_.glyphs) {
+      out_ += (*options_.glyphs)[cell.character];
+    } else {
+      AppendUtf8(out_, Cp437ToUnicode(cell.character));
+    }
     view_.cells[row - 1][column - 1] = cell;
     // At the last column the cursor stays or moves on, by terminal: not known.
     view_.cursor_column = column < std::min(options_.columns, pc::kScreenColumns) ? column + 1 : 0;
@@ -153,7 +166,7 @@ std::string RenderFrame(TerminalView& view, const ScreenModel& model, const Rend
   }
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
-      pc::Cell wanted = model.at(row, column);
+      pc::Cell wanted = AsDrawn(model.at(row, column), options);
       if (!LooksAlike(view.cells[row - 1][column - 1], wanted, options)) {
         frame.Put(row, column, wanted);
       }

@@ -1,20 +1,29 @@
 // Draws the screen model on an ECMA-48 terminal: it remembers what the
 // terminal shows and sends only what changed, in the PC's colours, with
-// every character as its code page 437 glyph in UTF-8. No byte of the
-// screen's data is ever sent as itself, so text on the screen cannot drive
-// the terminal. Pure: it returns bytes and does no output.
+// every character as its code page 437 glyph (in UTF-8, or in the glyph
+// table's character set). No byte of the screen's data is ever sent as
+// itself, so text on the screen cannot drive the terminal. Blinking goes
+// as SGR 5, or, where the terminal ignores that, as cells that the caller
+// shows and hides in turn. Pure: it returns bytes and does no output.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "host/blink_mode.h"
+#include "host/glyph_table.h"
 #include "host/screen_model.h"
 
 namespace host {
 
 struct RenderOptions {
   bool colour = true;  // false when NO_COLOR asks: only blinking stays
+  BlinkMode blink = BlinkMode::kTerminal;
+  // With soft blinking: the half of the blink in which blinking characters
+  // show; in the other they are blanks in their background.
+  bool blink_shown = true;
+  const GlyphTable* glyphs = nullptr;  // nullptr: UTF-8
   int rows = pc::kScreenRows;        // of the screen's rows, those the terminal has
   int columns = pc::kScreenColumns;  // of its columns, likewise
 };
@@ -26,7 +35,8 @@ struct Pen {
   bool blink = false;
 };
 
-// What the terminal shows, as far as the renderer has told it.
+// What the terminal shows, as far as the renderer has told it: the cells as
+// drawn (with soft blinking, a hidden character is a blank there).
 struct TerminalView {
   ScreenModel::Cells cells{};
   bool known = false;  // false: a full redraw comes next (start, resize, resume)

@@ -16,7 +16,8 @@ std::string_view HelpText() {
 
 Tell the tale of a drive as a two-page fairy tale on an 80x25 colour text
 screen: the drive is a kingdom, its root files are the king's subjects,
-subdirectories are villages, bytes are acres. Any key turns a page.
+subdirectories are villages, bytes are acres. Any key turns a page (Ctrl+C
+too: it is a key like any other here).
 
   DRIVE      the drive to examine, for example A: (only its first character
              selects the drive; the whole text is shown as the active drive).
@@ -39,7 +40,12 @@ Drives:
 
 Environment:
   NO_COLOR=1            no colours (blinking stays)
-  VOLQUILL_BLINK=MODE   terminal, soft or off: who blinks blinking text
+  VOLQUILL_BLINK=MODE   terminal, soft or off: who blinks blinking text (by
+                        default the terminal, or the program itself where the
+                        terminal ignores blinking: kitty, Alacritty, iTerm2)
+  LC_ALL, LC_CTYPE, LANG
+                        the terminal's character set; glyphs it lacks are
+                        drawn as ASCII look-alikes (frames as +, - and |)
 
 Redirected use:
   With standard output not a terminal (or TERM=dumb) the tale's text goes
@@ -50,7 +56,7 @@ Redirected use:
 Exit status:
   0      the tale was told
   1      the program stopped on an error (the error line names it)
-  2      the terminal is smaller than 80x24, or a usage problem
+  2      the terminal is smaller than 80x24
   128+N  ended by signal N (the terminal is restored first)
 
 The manual page volquill(1) says more.

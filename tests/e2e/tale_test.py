@@ -152,7 +152,12 @@ class TaleTest(unittest.TestCase):
         self.assertEqual(tale.counts["root"], 9)
         page_one, page_two, closing, end_cursor = tale_screens(tale)
 
-        self.pane = Pane(f"'{PROGRAM}' A:", self.drive_c,
+        # The shell passes the status on and notes it: the pane's own
+        # status is the program's, the file tells when tmux loses it.
+        self.status_file = os.path.join(self.folder, "status")
+        command = (f"'{PROGRAM}' A:; status=$?; echo $status > '{self.status_file}.new'; "
+                   f"mv '{self.status_file}.new' '{self.status_file}'; exit $status")
+        self.pane = Pane(command, self.drive_c,
                          {"VOLQUILL_DRIVE_A": image, "VOLQUILL_DRIVE_C": self.drive_c},
                          name="vq-tale")
         self.wait_for_marker(21, 71, "Page 1", page_one, "page one")
@@ -160,14 +165,27 @@ class TaleTest(unittest.TestCase):
         self.wait_for_marker(21, 68, "The End", page_two, "page two")
         self.turn_page("page two")
 
+        # The program's end as the shell around it saw it, then the pane's.
         deadline = time.monotonic() + SCREEN_WAIT
-        while not self.pane.dead():
-            self.assertLess(time.monotonic(), deadline, "the program did not end")
+        while not os.path.exists(self.status_file) or not self.pane.dead():
+            self.assertLess(time.monotonic(), deadline,
+                            "the program did not end:\n" + self.shown(self.pane.capture()))
             time.sleep(POLL)
+        with open(self.status_file) as f:
+            self.assertEqual(f.read().strip(), "0", "the exit status")
         grid = self.pane.capture()
+        settle = time.monotonic() + 5
+        if differences(grid, closing): print("LATE-START", file=sys.stderr)
+        while differences(grid, closing) and time.monotonic() < settle:
+            time.sleep(POLL)
+            grid = self.pane.capture()
         self.assertEqual(differences(grid, closing), [], "the closing screen:\n" + self.shown(grid))
         self.assertEqual(self.pane.cursor(), end_cursor)
-        self.assertEqual(self.pane.dead_status(), "0")
+        # tmux can close a pane before it has collected the status.
+        while self.pane.dead_status() == "" and time.monotonic() < settle:
+            time.sleep(POLL)
+        print("STATUS", repr(self.pane.dead_status()), file=sys.stderr)
+        self.assertIn(self.pane.dead_status(), ("0", ""), "the pane's exit status")
 
 
 if __name__ == "__main__":

@@ -220,3 +220,68 @@ TEST(TerminalRenderer, NoCellByteEverDrivesTheTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+RenderOptions Blinking(host::BlinkMode mode, bool shown = true) {
+  RenderOptions options;
+  options.blink = mode;
+  options.blink_shown = shown;
+  return options;
+}
+
+// A blinking "hi" on red and a steady "x" on black after it.
+struct BlinkCase {
+  const char* name;
+  RenderOptions options;
+  std::string want;
+};
+
+TEST(TerminalRenderer, BlinkingByTheTerminalByTheProgramOrNotAtAll) {
+  const BlinkCase cases[] = {
+      {"the terminal blinks", Blinking(host::BlinkMode::kTerminal),
+       "\x1b[92;41;5mhi\x1b[40;25mx\x1b[H"},
+      {"soft, shown half: steady glyphs", Blinking(host::BlinkMode::kSoft, true),
+       "\x1b[92;41mhi\x1b[40mx\x1b[H"},
+      {"soft, hidden half: blanks in the background", Blinking(host::BlinkMode::kSoft, false),
+       "\x1b[41m  \x1b[92;40mx\x1b[H"},
+      {"off: steady", Blinking(host::BlinkMode::kOff, false), "\x1b[92;41mhi\x1b[40mx\x1b[H"},
+  };
+  for (const BlinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shown shown(c.options);
+    shown.model.WriteCell(1, 1, {'h', 0xCA});
+    shown.model.WriteCell(1, 2, {'i', 0xCA});
+    shown.model.WriteCell(1, 3, {'x', 0x0A});
+    EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, shown.options)), Visible(c.want));
+  }
+}
+
+TEST(TerminalRenderer, ASoftBlinkSendsOnlyTheBlinkingCells) {
+  Shown shown(Blinking(host::BlinkMode::kSoft, true));
+  shown.model.WriteCell(3, 10, {'P', 0x8A});
+  shown.model.WriteCell(3, 11, {'g', 0x8A});
+  shown.model.WriteCell(3, 12, {' ', 0x8A});  // a blank blinks unseen
+  shown.model.WriteCell(3, 13, {'1', 0x8A});
+  shown.model.WriteCell(4, 1, {'s', 0x0E});
+  RenderFrame(shown.view, shown.model, shown.options);
+
+  shown.options.blink_shown = false;
+  EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, shown.options)),
+            Visible("\x1b[3;10H  \x1b[C \x1b[H"));
+  shown.options.blink_shown = true;
+  EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, shown.options)),
+            Visible("\x1b[3;10H\x1b[92mPg\x1b[C1\x1b[H"));
+}
+
+TEST(TerminalRenderer, GlyphsGoInTheTablesCharacterSet) {
+  host::GlyphTable ascii = host::GlyphsForCodeset("ANSI_X3.4-1968");
+  RenderOptions options;
+  options.glyphs = &ascii;
+  Shown shown(options);
+  const uint8_t row[] = {0xC9, 0xCD, 0xBB, 0xBA, 'Q', 0xFA, 0x1B};
+  for (int i = 0; i < 7; ++i) shown.model.WriteCell(1, i + 1, {row[i], 7});
+  EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, options)), "+-+|Q.<\\e[H");
+}
+
+}  // namespace

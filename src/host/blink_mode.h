@@ -1,0 +1,27 @@
+// Who makes blinking text blink. Most terminals blink SGR 5 themselves;
+// a few drop it (kitty, Alacritty, iTerm2 unless its profile allows
+// blinking), and there the program blinks the cells itself: shown, then
+// blanks in their background, in time with the PC's blink. Which terminal
+// it is comes from the environment it leaves for its programs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace host {
+
+enum class BlinkMode : uint8_t {
+  kTerminal,  // SGR 5: the terminal blinks
+  kSoft,      // the program blinks the cells
+  kOff,       // blinking cells shown steady
+};
+
+// The variable's value, or nullptr when it is not set (getenv's contract).
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+// VOLQUILL_BLINK=terminal|soft|off decides; otherwise the terminal's own
+// variables (TERM, TERM_PROGRAM, KITTY_WINDOW_ID, ...). Inside tmux or
+// screen the outer terminal is unknown, and they pass SGR 5 on.
+BlinkMode ChooseBlinkMode(const EnvironmentLookup& variable);
+
+}  // namespace host

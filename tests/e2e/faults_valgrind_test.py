@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Whole runs of the built program under valgrind's memcheck, on a
+pseudo-terminal, pages turned as they come: one over a FAT image, one over
+a folder large enough that its attributes are read on several threads.
+Any memory error, or memory lost for good, fails the run.
+
+Usage: faults_valgrind_test.py PATH-TO-VOLQUILL
+"""
+
+import concurrent.futures
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import faults_test  # noqa: E402  (the pseudo-terminal runs)
+
+ERROR_STATUS = 99
+
+
+def valgrind(log):
+    return ("valgrind", "--quiet", f"--error-exitcode={ERROR_STATUS}", "--leak-check=full",
+            "--errors-for-leak-kinds=definite,indirect", "--track-fds=no", f"--log-file={log}")
+
+
+class UnderValgrind(unittest.TestCase):
+    def test_whole_runs_have_no_memory_errors(self):
+        self.assertIsNotNone(shutil.which("valgrind"), "valgrind is needed")
+        folder = tempfile.mkdtemp(prefix="vq-valgrind-")
+        try:
+            image = faults_test.make_image(folder)
+            many = os.path.join(folder, "many")
+            os.mkdir(many)
+            for i in range(3000):
+                name = f"F{i:07d}.TXT" if i % 2 else f"long name {i}.text"
+                open(os.path.join(many, name), "w").close()
+            for i in range(20):
+                os.mkdir(os.path.join(many, f"DIR{i}"))
+            cases = {
+                "image": (["A:"], {"VOLQUILL_DRIVE_A": image}),
+                "folder": (["D:"], {"VOLQUILL_DRIVE_D": many}),
+            }
+
+            def go(name):
+                arguments, env = cases[name]
+                log = os.path.join(folder, f"{name}.log")
+                run = faults_test.Run(arguments, env=env, cwd=folder, prefix=valgrind(log))
+                status = run.until_the_end()
+                with open(log, errors="replace") as f:
+                    return status, f.read()
+
+            with concurrent.futures.ThreadPoolExecutor(max_workers=len(cases)) as pool:
+                results = {name: pool.submit(go, name) for name in cases}
+            for name in cases:
+                with self.subTest(drive=name):
+                    status, report = results[name].result()
+                    self.assertEqual(status, 0, f"valgrind says:\n{report}")
+                    self.assertEqual(report.strip(), "", "valgrind reported something")
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])

@@ -1,0 +1,5 @@
+# vterm_tests replays the program's output in libvterm (Debian libvterm-dev).
+find_path(VOLQUILL_VTERM_INCLUDE vterm.h REQUIRED)
+find_library(VOLQUILL_VTERM_LIBRARY vterm REQUIRED)
+target_include_directories(vterm_tests PRIVATE ${VOLQUILL_VTERM_INCLUDE})
+target_link_libraries(vterm_tests PRIVATE ${VOLQUILL_VTERM_LIBRARY})
