@@ -170,14 +170,23 @@ inline std::string CurrentDirectory(pc::Dos& dos) {
 // first nor last: the kind a path can name.
 inline bool IsProperName(const std::string& name) {
   size_t dot = name.find('.');
-  if (name.empty() || dot == 0 || (dot != std::string::npos && (dot + 1 == name.size() ||
-                                                                name.find('.', dot + 1) != std::string::npos))) {
-    return false;
+  if (name.empty() || dot == 0) return false;
+  if (dot != std::string::npos) {
+    if (dot + 1 == name.size() || name.find('.', dot + 1) != std::string::npos) return false;
   }
   for (char c : name) {
     if (c != '.' && !host::IsNameCharacter(static_cast<uint8_t>(c))) return false;
   }
   return true;
+}
+
+// The directory entered is here's subdirectory of that name, as DOS
+// compares names (so "a" may well have entered "A").
+inline bool EnteredAs(const std::string& current, const std::string& here, const std::string& name) {
+  std::string prefix = here.empty() ? "" : here + "\\";
+  if (current.compare(0, prefix.size(), prefix) != 0) return false;
+  std::string last = current.substr(prefix.size());
+  return last.find('\\') == std::string::npos && host::ToFcb(last) == host::ToFcb(name);
 }
 
 // Every entry of the current directory, and every subdirectory below it.
@@ -203,8 +212,7 @@ inline void WalkDirectory(pc::Dos& dos, int depth, WalkBudget& budget) {
   for (const std::string& name : subdirectories) {
     if (--budget.directories <= 0) return;
     if (dos.ChangeDirectory(name.c_str()) != 0) continue;
-    Check(CurrentDirectory(dos) == (here.empty() ? name : here + "\\" + name),
-          "a subdirectory entered under another name");
+    Check(EnteredAs(CurrentDirectory(dos), here, name), "a subdirectory entered under another name");
     WalkDirectory(dos, depth + 1, budget);
     Check(dos.ChangeDirectory("..") == 0, "no way back up");
     Check(CurrentDirectory(dos) == here, "back up somewhere else");

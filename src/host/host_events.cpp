@@ -25,6 +25,9 @@ void HostEvents::HandleEvents() {
 
 void HostEvents::WaitUntil(int64_t monotonic_deadline, bool until_key) {
   for (;;) {
+    // A terminal that is gone sends no keys: without this the key wait
+    // would last for ever when the hang-up signal did not come.
+    if (session_ && keyboard_.HungUp()) session_->HangUp();
     keyboard_.CheckTimeout();
     if (until_key && keyboard_.HasKey()) return;
     int64_t now = monotonic_ns_();

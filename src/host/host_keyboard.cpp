@@ -22,7 +22,7 @@ void HostKeyboard::ReadInput() {
   for (;;) {
     ssize_t count = read(fd_, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && errno != EAGAIN) fd_ = -1;  // the terminal is gone
+    if (count < 0 && errno != EAGAIN) Detach();  // the terminal is gone
     if (count <= 0) return;
     for (ssize_t i = 0; i < count; ++i) parser_.Feed(buffer[i]);
     last_input_ = monotonic_ns_();

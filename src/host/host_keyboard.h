@@ -31,13 +31,19 @@ class HostKeyboard final : public pc::Keyboard {
   void CheckTimeout();
   bool HasKey() const { return parser_.HasKey(); }
   // The terminal has hung up: nothing more will come.
-  void Detach() { fd_ = -1; }
+  void Detach() {
+    fd_ = -1;
+    hung_up_ = true;
+  }
+  // It did: the terminal the keys came from is gone.
+  bool HungUp() const { return hung_up_; }
 
  private:
   int fd_;
   std::function<int64_t()> monotonic_ns_;
   KeyParser parser_;
   int64_t last_input_ = 0;
+  bool hung_up_ = false;
 };
 
 }  // namespace host

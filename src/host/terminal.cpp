@@ -201,6 +201,15 @@ void TerminalSession::Restore() {
   LeaveModes();
 }
 
+void TerminalSession::HangUp() {
+  // Our own handler restores the terminal, then the signal ends us; the
+  // default action is the way out should the signal be blocked or ignored.
+  SetHandler(SIGHUP, OnFatalSignal, SA_ONSTACK);
+  raise(SIGHUP);
+  Restore();
+  std::_Exit(128 + SIGHUP);
+}
+
 int TerminalSession::event_fd() const { return g_session.event_read; }
 
 bool TerminalSession::NextEvent(TerminalEvent& event) {

@@ -43,6 +43,9 @@ class TerminalSession {
   void Take();
   // Undoes Take(); more calls change nothing.
   void Restore();
+  // The keyboard's terminal has gone without the hang-up signal (it was not
+  // the controlling terminal): ends the program as that signal would.
+  [[noreturn]] void HangUp();
 
   // Readable when a signal has left an event; -1 without one.
   int event_fd() const;

@@ -65,6 +65,7 @@ void Console::LineEnd() {
   column_ = 1;
   if (output_redirected_) {
     Emit("\r\n", 2);
+    output_line_open_ = false;
     if (row_ < kWindowBottom) ++row_;
     else row_ = kWindowBottom;
     return;
@@ -82,6 +83,7 @@ void Console::PutCharacter(uint8_t character) {
   if (output_redirected_) {
     char byte = static_cast<char>(character);
     Emit(&byte, 1);
+    output_line_open_ = true;
   } else {
     pc_.video.WriteCell(row_, column_, pc::Cell{character, attribute_});
   }
@@ -165,6 +167,13 @@ void Console::MoveTo(int16_t row, int16_t column) {
     ErrorStop(*this, kIllegalFunctionCall, place::kMoveTo);
   }
   ScrollIfPending();
+  // Redirected text keeps the screen's rows: a move to another row ends
+  // the line of text that was being written, so that the words of two rows
+  // never run together.
+  if (output_redirected_ && output_line_open_ && row != row_) {
+    Emit("\r\n", 2);
+    output_line_open_ = false;
+  }
   row_ = row;
   column_ = column;
   Finish();

@@ -113,6 +113,8 @@ class Console {
   // Redirected output of one operation, sent in as few writes as it takes.
   uint8_t output_[128] = {};
   int output_count_ = 0;
+  // Redirected: characters went out since the last line end.
+  bool output_line_open_ = false;
 };
 
 NumberString NumberText(double value);

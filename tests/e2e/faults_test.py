@@ -5,9 +5,10 @@ made unreadable or swapped for a FIFO, a mapped folder removed, all during
 the opening screen; SIGTERM, SIGHUP and SIGINT at four moments of a run;
 command tails of 10,000 bytes, of control codes and escape sequences, of
 invalid UTF-8; standard input at its end or closed at each key wait;
-standard output a pipe nobody reads. After each: the exit status, the
-terminal's modes as they were (what `stty -g` shows), the cursor shown,
-and no byte of the argument sent to the terminal as itself.
+standard output a pipe nobody reads; the terminal gone without a hang-up
+signal. After each: the exit status, the terminal's modes as they were
+(what `stty -g` shows), the cursor shown, and no byte of the argument sent
+to the terminal as itself.
 
 The runs go side by side, as each waits about ten seconds.
 
@@ -51,7 +52,8 @@ class Run:
     and stdout are the terminal unless given (a file object, a pipe's fd,
     or "closed")."""
 
-    def __init__(self, arguments=(), env=None, stdin=None, stdout=None, cwd=None, prefix=()):
+    def __init__(self, arguments=(), env=None, stdin=None, stdout=None, cwd=None, prefix=(),
+                 controlling=True):
         self.master, self.slave = pty.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         self.modes_before = termios.tcgetattr(self.slave)
@@ -65,7 +67,8 @@ class Run:
 
         def child_setup():
             os.setsid()
-            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+            if controlling:
+                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
             if close_stdin:
                 os.close(0)
 
@@ -110,6 +113,11 @@ class Run:
     def press(self, key=b"x"):
         os.write(self.master, key)
 
+    def hang_up(self):
+        """The terminal goes away (its window closed)."""
+        os.close(self.master)
+        self.master = None
+
     def finish(self):
         """Waits for the end; returns the exit status (-N: signal N)."""
         try:
@@ -120,9 +128,10 @@ class Run:
             raise AssertionError(f"no end within {LIMIT} s; the terminal got "
                                  f"{self.text()[-400:]!r}")
         self.reader.join(5)
-        self.modes_after = termios.tcgetattr(self.slave)
+        self.modes_after = termios.tcgetattr(self.slave) if self.master is not None else None
         os.close(self.slave)
-        os.close(self.master)
+        if self.master is not None:
+            os.close(self.master)
         self.raw = bytes(self.output)
         return status
 
@@ -213,6 +222,15 @@ def signal_at(number, moment):
     return case
 
 
+def terminal_gone(folder):
+    """The terminal closes at page one's key wait; it is not the program's
+    controlling terminal, so no hang-up signal comes."""
+    run = Run(cwd=folder, controlling=False)
+    run.wait_for(b"Page1", 0.5)
+    run.hang_up()
+    return run, run.finish()
+
+
 def tail(*arguments):
     def case(folder):
         run = Run([os.fsdecode(a) if isinstance(a, bytes) else a for a in arguments], cwd=folder)
@@ -269,6 +287,7 @@ CASES = {
     "stdin ends after the tale": (keys_then_end(2), 0),
     "stdin closed": (stdin_closed, 0),
     "stdout a pipe nobody reads": (nobody_reads, 1),
+    "terminal gone at page one": (terminal_gone, -signal.SIGHUP),
 }
 
 
@@ -297,8 +316,10 @@ class Faults(unittest.TestCase):
     def check(self, name, run, status, want_status):
         shown = plain(run.raw)
         self.assertEqual(status, want_status, f"exit status; the terminal got {shown[-300:]!r}")
-        self.assertEqual(run.modes_after, run.modes_before, "the terminal's modes changed")
-        if b"\x1b[?25l" in run.raw:
+        if run.modes_after is not None:
+            self.assertEqual(run.modes_after, run.modes_before, "the terminal's modes changed")
+        # A terminal that is gone sees nothing of the end.
+        if b"\x1b[?25l" in run.raw and run.modes_after is not None:
             self.assertGreater(run.raw.rfind(b"\x1b[?25h"), run.raw.rfind(b"\x1b[?25l"),
                                "the cursor left hidden")
             self.assertGreater(run.raw.rfind(b"\x1b[?7h"), run.raw.rfind(b"\x1b[?7l"),

@@ -19,6 +19,9 @@ BUILD = os.path.dirname(PROGRAM)
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MANUAL = os.path.join(SOURCE, "doc", "volquill.1")
 RUNTIME = {"libc6", "libstdc++6", "libgcc-s1"}
+# A locale that every machine has: man warns of one it cannot set.
+MAN_ENVIRONMENT = dict({k: v for k, v in os.environ.items() if not k.startswith("LC_")},
+                       LANG="C.UTF-8", MANWIDTH="80")
 
 
 def run(*command, **options):
@@ -30,12 +33,12 @@ class ManualTest(unittest.TestCase):
         for command in (["groff", "-ww", "-man", "-z", MANUAL],
                         ["man", "--warnings", "-l", MANUAL]):
             with self.subTest(command=command[0]):
-                result = run(*command, env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="0"))
+                result = run(*command, env=MAN_ENVIRONMENT)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stderr, "")
 
     def test_tells_what_the_program_reads(self):
-        text = run("man", "-l", MANUAL, env=dict(os.environ, MANWIDTH="80")).stdout
+        text = run("man", "-l", MANUAL, env=MAN_ENVIRONMENT).stdout
         for word in ("SYNOPSIS", "--help", "--version", "VOLQUILL_DRIVE_", "VOLQUILL_BLINK",
                      "NO_COLOR", "LC_CTYPE", "EXIT STATUS", "TERMINALS", "kitty"):
             self.assertIn(word, text)

@@ -67,16 +67,26 @@ class RedirectedInputTest(unittest.TestCase):
         self.fail(f"{what} did not come; the screen:\n{self.pane.text()}")
 
     def test_keys_typed_on_the_screens_terminal_neither_echo_nor_stay(self):
-        # The keys come from a FIFO that is held open and empty: the program
-        # waits at page one until the test closes it.
+        # The keys come from a FIFO that the test holds open and empty: the
+        # program waits at page one until the test closes it.
         keys = self.path("keys")
         os.mkfifo(keys)
         before, after = self.path("before"), self.path("after")
-        command = (f"stty -g > '{before}'; exec 3<>'{keys}'; '{PROGRAM}' <'{keys}'; status=$?; "
-                   f"exec 3>&-; stty -g > '{after}.new'; echo $status >> '{after}.new'; "
+        command = (f"stty -g > '{before}'; '{PROGRAM}' <'{keys}'; status=$?; "
+                   f"stty -g > '{after}.new'; echo $status >> '{after}.new'; "
                    f"mv '{after}.new' '{after}'; read -t 1 typed; echo \"typed:[$typed]\"; "
                    f"exec sleep 600")
         self.pane = Pane(command, self.folder, {"VOLQUILL_DRIVE_C": self.folder})
+        writer = []
+
+        def opened():
+            try:
+                writer.append(os.open(keys, os.O_WRONLY | os.O_NONBLOCK))
+                return True
+            except OSError:
+                return False  # no reader yet
+
+        self.wait_for("the program's input", opened)
         self.wait_for("the opening screen", lambda: "VOLQUILL" in self.pane.text())
 
         tty = self.pane.display("#{pane_tty}")
@@ -91,8 +101,7 @@ class RedirectedInputTest(unittest.TestCase):
         self.assertNotIn("zqz", self.pane.text(), "typed keys showed on the screen")
 
         # The end of the input ends the tale.
-        with open(keys, "w"):
-            pass
+        os.close(writer[0])
         self.wait_for("the program's end", lambda: os.path.exists(after))
         with open(before) as f:
             mode_before = f.read().strip()
@@ -117,7 +126,9 @@ class ArgumentTest(unittest.TestCase):
             shutil.rmtree(folder, ignore_errors=True)
         self.assertEqual(result.returncode, 0, result.stderr)
         text = result.stdout.decode("utf-8")
-        self.assertIn("Active Drive:  --HELP X", text)
+        # The whole argument is the active drive; too long for the rest of
+        # the row, it goes to the next.
+        self.assertIn("Active Drive:  \n--HELP X\n", text)
         self.assertNotIn("Usage:", text)
 
 

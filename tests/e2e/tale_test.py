@@ -175,7 +175,6 @@ class TaleTest(unittest.TestCase):
             self.assertEqual(f.read().strip(), "0", "the exit status")
         grid = self.pane.capture()
         settle = time.monotonic() + 5
-        if differences(grid, closing): print("LATE-START", file=sys.stderr)
         while differences(grid, closing) and time.monotonic() < settle:
             time.sleep(POLL)
             grid = self.pane.capture()
@@ -184,7 +183,6 @@ class TaleTest(unittest.TestCase):
         # tmux can close a pane before it has collected the status.
         while self.pane.dead_status() == "" and time.monotonic() < settle:
             time.sleep(POLL)
-        print("STATUS", repr(self.pane.dead_status()), file=sys.stderr)
         self.assertIn(self.pane.dead_status(), ("0", ""), "the pane's exit status")
 
 

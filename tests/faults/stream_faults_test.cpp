@@ -1,8 +1,10 @@
 // Faults of the streams and files around the program that the end-to-end
 // faults test found, held here where they are quick to see: an image that
-// became a FIFO must not hold the drive's first access for ever, and
-// standard output whose reader has gone ends the program with status 1.
+// became a FIFO must not hold the drive's first access for ever, standard
+// output whose reader has gone ends the program with status 1, and a
+// keyboard terminal that is gone ends a key wait as its hang-up would.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,8 +13,11 @@
 #include <string>
 
 #include "host/fat_volume.h"
+#include "host/host_events.h"
+#include "host/host_keyboard.h"
 #include "host/host_process.h"
 #include "host/screen_model.h"
+#include "host/terminal.h"
 #include "kernel/kernel_fixtures.h"
 
 namespace {
@@ -53,6 +58,24 @@ TEST(StreamFaultsDeathTest, OutputNobodyReadsEndsTheProgramWithStatusOne) {
         std::_Exit(4);  // never here: the first write fails
       },
       testing::ExitedWithCode(1), "");
+}
+
+// The terminal is not the controlling one here (a pipe stands in for
+// it), so no SIGHUP comes on its own when it goes.
+TEST(StreamFaultsDeathTest, AKeyWaitOnATerminalThatIsGoneEndsAsItsHangUpWould) {
+  EXPECT_EXIT(
+      {
+        alarm(kHangSeconds);
+        int fds[2];
+        if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) std::_Exit(3);
+        host::TerminalSession session(-1, -1);
+        host::HostKeyboard keyboard(fds[0], host::MonotonicNanoseconds);
+        host::HostEvents events(keyboard, &session, nullptr, host::MonotonicNanoseconds);
+        close(fds[1]);
+        // The key waits go on for as long as no key comes.
+        for (;;) events.WaitUntil(host::MonotonicNanoseconds() + 50'000'000, true);
+      },
+      testing::KilledBySignal(SIGHUP), "");
 }
 
 }  // namespace

@@ -419,4 +419,19 @@ TEST(ConsoleRedirected, ClearMoveToAndSetColourStillActOnTheScreen) {
   EXPECT_EQ(rig.platform.process.stdout_bytes(), "");
 }
 
+TEST(ConsoleRedirected, AMoveToAnotherRowEndsTheLineOfText) {
+  ConsoleRig rig;
+  rig.platform.process.set_stdout_redirected(true);
+  rig.Start();
+  rig.console.MoveTo(16, 3);
+  rig.console.Write("found that 0");
+  rig.console.MoveTo(16, 40);  // the same row: the text goes on
+  rig.console.Write("!");
+  rig.console.MoveTo(17, 3);
+  rig.console.WriteLine("bytes of land");
+  rig.console.MoveTo(19, 3);  // nothing open: no empty line
+  rig.console.Write("end");
+  EXPECT_EQ(rig.platform.process.stdout_bytes(), "found that 0!\r\nbytes of land\r\nend");
+}
+
 }  // namespace

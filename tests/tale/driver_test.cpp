@@ -4,6 +4,7 @@
 // the runs with redirected input and output.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "../run/tale_screens.h"
