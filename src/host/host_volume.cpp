@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <linux/magic.h>
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
@@ -105,6 +106,17 @@ void ProbeOne(int dir_fd, const std::string& dir_path, StoredAttributes stored,
   }
 }
 
+// The processors this process may run on (taskset, cgroups), not all the
+// machine has: more threads than that only cost.
+unsigned UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 void ProbeAll(int dir_fd, const std::string& dir_path, StoredAttributes stored,
               const std::vector<std::string>& names, std::vector<Probe>& probes) {
   probes.resize(names.size());
@@ -112,7 +124,7 @@ void ProbeAll(int dir_fd, const std::string& dir_path, StoredAttributes stored,
     for (size_t i = first; i < end; ++i) ProbeOne(dir_fd, dir_path, stored, names[i], probes[i]);
   };
   unsigned threads = std::min<unsigned>(
-      {std::max(1u, std::thread::hardware_concurrency()), kMostThreads,
+      {UsableProcessors(), kMostThreads,
        static_cast<unsigned>(names.size() / kEntriesPerThread + 1)});
   if (threads <= 1) {
     run(0, names.size());
