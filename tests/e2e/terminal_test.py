@@ -8,7 +8,6 @@ Usage: terminal_test.py PATH-TO-VOLQUILL
 """
 
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -16,6 +15,9 @@ import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tmux_screen import parse_capture  # noqa: E402  (capture-pane -e back into cells)
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "volquill"
 
@@ -169,80 +171,6 @@ def mark_free(cells, places):
 
 
 # --- reading the terminal back ----------------------------------------------
-
-# ANSI's colour order back into the PC's.
-PC_FROM_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
-SGR = re.compile(r"\x1b\[([0-9;:]*)([@-~])")
-
-
-class Cell:
-    __slots__ = ("glyph", "fg", "bg", "blink", "bold", "other")
-
-    def __init__(self, glyph, state):
-        self.glyph = glyph
-        self.fg, self.bg, self.blink, self.bold, self.other = state
-
-    def describe(self):
-        return f"{self.glyph!r} fg={self.fg} bg={self.bg} blink={self.blink} bold={self.bold}"
-
-
-def parse_capture(text, rows, columns):
-    """capture-pane -e -p -N into cells. The SGR state carries from line to
-    line; colours are turned into PC colour numbers (None: the default)."""
-    state = [None, None, False, False, False]
-    grid = []
-    for line in text.split("\n")[:rows]:
-        row = []
-        position = 0
-        while position < len(line):
-            match = SGR.match(line, position)
-            if match:
-                if match.group(2) == "m":
-                    apply_sgr(state, match.group(1))
-                position = match.end()
-                continue
-            row.append(Cell(line[position], tuple(state)))
-            position += 1
-        while len(row) < columns:
-            row.append(Cell(" ", tuple(state)))
-        grid.append(row[:columns])
-    while len(grid) < rows:
-        grid.append([Cell(" ", tuple(state)) for _ in range(columns)])
-    return grid
-
-
-def apply_sgr(state, parameters):
-    codes = [int(p) if p.isdigit() else 0 for p in re.split(r"[;:]", parameters)] if parameters else [0]
-    i = 0
-    while i < len(codes):
-        code = codes[i]
-        if code == 0:
-            state[:] = [None, None, False, False, False]
-        elif code == 1:
-            state[3] = True
-        elif code == 22:
-            state[3] = False
-        elif code == 5:
-            state[2] = True
-        elif code == 25:
-            state[2] = False
-        elif 30 <= code <= 37:
-            state[0] = PC_FROM_ANSI[code - 30]
-        elif 90 <= code <= 97:
-            state[0] = PC_FROM_ANSI[code - 90] + 8
-        elif code == 39:
-            state[0] = None
-        elif 40 <= code <= 47:
-            state[1] = PC_FROM_ANSI[code - 40]
-        elif code == 49:
-            state[1] = None
-        elif code in (38, 48):
-            state[4] = True  # a colour form we never send
-            i += 2 if i + 1 < len(codes) and codes[i + 1] == 5 else 4
-        else:
-            state[4] = True
-        i += 1
-
 
 def cell_matches(cell, expected):
     glyph, attribute = expected
