@@ -17,7 +17,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_screen import parse_capture  # noqa: E402  (capture-pane -e back into cells)
+# The console's writing rules on paper, and capture-pane -e back into cells.
+from tmux_screen import DOUBLE, SINGLE, WAIT_LINE, Paper, parse_capture  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "volquill"
 
@@ -28,80 +29,13 @@ POLL = 0.05
 
 MAKER = "Hollowmere"
 TITLE = "Realm Quill"
-WAIT_LINE = "Please wait while I scan the 'book' I'm going to read...."
-SINGLE = dict(tl="┌", tr="┐", bl="└", br="┘", side="│", edge="─")
-DOUBLE = dict(tl="╔", tr="╗", bl="╚", br="╝", side="║", edge="═")
 ANY = object()  # a glyph the maker chose: any character, in the colour given
 DIGIT = object()  # any digit, in the colour given
 
 
-class Console:
-    """The console's writing rules, enough to build the screens the program
-    must show: the fitting rule, line ends in a window of 24 rows."""
-
-    def __init__(self):
-        self.attribute = 0x07
-        self.cells = [[(" ", 0x07) for _ in range(80)] for _ in range(25)]
-        self.row, self.column = 1, 1
-
-    def clear(self):
-        self.cells = [[(" ", self.attribute) for _ in range(80)] for _ in range(25)]
-        self.row, self.column = 1, 1
-
-    def set_colour(self, foreground, background=0):
-        blink = 0x80 if foreground >= 16 else 0
-        self.attribute = blink | (background % 8) << 4 | foreground % 16
-
-    def move_to(self, row, column):
-        self.row, self.column = row, column
-
-    def line_end(self):
-        self.column = 1
-        if self.row >= 24:
-            self.row = 24
-            del self.cells[0]
-            self.cells.insert(23, [(" ", self.attribute) for _ in range(80)])
-        else:
-            self.row += 1
-
-    def write(self, text):
-        if len(text) > 81 - self.column and self.column != 1:
-            self.line_end()
-        for glyph in text:
-            if self.column == 81:
-                self.line_end()
-            self.cells[self.row - 1][self.column - 1] = (glyph, self.attribute)
-            self.column += 1
-
-    def write_line(self, text):
-        self.write(text)
-        self.line_end()
-
-    def frame(self, top, bottom, left, right, kind):
-        self.move_to(top, left)
-        self.write_line(kind["tl"])
-        self.move_to(top, right)
-        self.write_line(kind["tr"])
-        self.move_to(bottom, left)
-        self.write(kind["bl"])
-        self.move_to(bottom, right)
-        self.write(kind["br"])
-        for row in range(top + 1, bottom):
-            self.write_line("   ")
-            self.move_to(row, left)
-            self.write(kind["side"])
-            self.move_to(row, right)
-            self.write(kind["side"])
-        edge = kind["edge"] * (right - left - 1)
-        self.move_to(top, left + 1)
-        self.write_line(edge)
-        self.move_to(bottom, left + 1)
-        self.write(edge)
-
-
 def title_screen(active_drive=None):
     """The title banner with the wait line (and, later, the active drive)."""
-    con = Console()
+    con = Paper()
     con.clear()
     con.set_colour(2)
     con.frame(1, 3, 1, 15, SINGLE)
@@ -131,7 +65,7 @@ def title_screen(active_drive=None):
 
 def page_frame_screen(active_drive):
     """The page screen without the page's text: banner, erased wait line, frame."""
-    con = Console()
+    con = Paper()
     con.cells = title_screen(active_drive)
     con.set_colour(2)
     con.move_to(11, 1)
@@ -141,7 +75,7 @@ def page_frame_screen(active_drive):
 
 
 def closing_screen():
-    con = Console()
+    con = Paper()
     con.set_colour(4)
     con.clear()
     con.set_colour(4)
