@@ -24,41 +24,12 @@
 
 namespace fuzz {
 
-// One drive that answers a directory change as the script says.
-class ScriptedDos final : public pc::Dos {
- public:
-  uint8_t CurrentDrive() override { return 2; }
-  void SelectDisk(uint8_t) override {}
-  uint8_t* GetTransferArea() override { return area_; }
-  void SetTransferArea(uint8_t* area) override { area_ = area; }
-  pc::DiskFree GetDiskFree(uint8_t) override { return {1, 2, 512, 1}; }
-  uint16_t GetAttributes(const char*, uint16_t& attributes) override {
-    attributes = 0;
-    return pc::kFileNotFound;
-  }
-  uint16_t SetAttributes(const char*, uint16_t) override { return pc::kAccessDenied; }
-  uint16_t GetCurrentDirectory(uint8_t, char* buffer, int) override {
-    buffer[0] = 0;
-    return 0;
-  }
-  uint16_t ChangeDirectory(const char*) override { return change_result; }
-  uint16_t FindFirst(const char*, uint16_t) override { return pc::kNoMoreFiles; }
-  uint16_t FindNext() override { return pc::kNoMoreFiles; }
-  void SetCriticalErrorHandler(pc::CriticalErrorHandler*) override {}
-
-  uint16_t change_result = 0;
-
- private:
-  uint8_t own_area_[128] = {};
-  uint8_t* area_ = own_area_;
-};
-
 inline void ExerciseConsole(const uint8_t* data, size_t size) {
   auto check = [](bool condition, const char* what) {
     if (!condition) throw std::logic_error(what);
   };
   ByteStream input(data, size);
-  ScriptedDos dos;
+  fake::EmptyDos dos;  // its directory change answers as the script says
   fake::FakePlatform platform(dos);
   platform.max_key_waits = 1 << 20;
   constexpr uint16_t kVersions[] = {0x0500, 0x0314, 0x020A, 0x0200, 0x0100};

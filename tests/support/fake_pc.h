@@ -91,7 +91,8 @@ class FakeProcess final : public pc::Process {
   std::string stdout_;
 };
 
-// A DOS with one drive, C:, whose root is empty and which never fails.
+// A DOS with one drive, C:, whose root is empty and which never fails;
+// a directory change answers change_result (0, or a DOS error code).
 class EmptyDos final : public pc::Dos {
  public:
   uint8_t CurrentDrive() override { return 2; }
@@ -108,11 +109,13 @@ class EmptyDos final : public pc::Dos {
     buffer[0] = 0;
     return 0;
   }
-  uint16_t ChangeDirectory(const char*) override { return 0; }
+  uint16_t ChangeDirectory(const char*) override { return change_result; }
   uint16_t FindFirst(const char*, uint16_t) override { return pc::kNoMoreFiles; }
   uint16_t FindNext() override { return pc::kNoMoreFiles; }
   void SetCriticalErrorHandler(pc::CriticalErrorHandler* handler) override { handler_ = handler; }
   pc::CriticalErrorHandler* handler() const { return handler_; }
+
+  uint16_t change_result = 0;
 
  private:
   uint8_t default_dta_[128] = {};
