@@ -70,9 +70,9 @@ inline uint16_t DataSegment() {
   return segment;
 }
 
-// INT 21h function 2Fh: the current transfer area, ES:BX.
-inline FarAddress GetTransferAreaAddress() {
-  uint32_t a = 0x2F00, b = 0, segment = 0;
+// An INT 21h function that answers with a far address in ES:BX.
+inline FarAddress CallForFarAddress(uint16_t function) {
+  uint32_t a = function, b = 0, segment = 0;
   asm volatile(
       "pushw %%es\n\t"
       "int $0x21\n\t"
@@ -84,9 +84,9 @@ inline FarAddress GetTransferAreaAddress() {
   return FarAddress{static_cast<uint16_t>(segment), static_cast<uint16_t>(b)};
 }
 
-// INT 21h function 1Ah with a far address, DS:DX.
-inline void SetTransferAreaAddress(FarAddress area) {
-  uint32_t a = 0x1A00, d = area.offset, segment = area.segment;
+// An INT 21h function that takes a far address in DS:DX.
+inline void CallWithFarAddress(uint16_t function, FarAddress address) {
+  uint32_t a = function, d = address.offset, segment = address.segment;
   asm volatile(
       "pushw %%ds\n\t"
       "movw %w[segment], %%ds\n\t"
@@ -96,6 +96,12 @@ inline void SetTransferAreaAddress(FarAddress area) {
       : [segment] "r"(segment)
       : "memory", "cc");
 }
+
+// Function 2Fh: the current transfer area.
+inline FarAddress GetTransferAreaAddress() { return CallForFarAddress(0x2F00); }
+
+// Function 1Ah: a new transfer area.
+inline void SetTransferAreaAddress(FarAddress area) { CallWithFarAddress(0x1A00, area); }
 
 // Copies count bytes from segment:offset into the program's segment.
 inline void CopyFromFar(FarAddress from, void* to, uint16_t count) {
@@ -112,29 +118,10 @@ inline void CopyFromFar(FarAddress from, void* to, uint16_t count) {
 }
 
 // The interrupt vector table, through functions 35h and 25h.
-inline FarAddress GetVector(uint8_t number) {
-  uint32_t a = Word(0x35, number), b = 0, segment = 0;
-  asm volatile(
-      "pushw %%es\n\t"
-      "int $0x21\n\t"
-      "movw %%es, %w[segment]\n\t"
-      "popw %%es"
-      : "+a"(a), "+b"(b), [segment] "=r"(segment)
-      :
-      : "memory", "cc");
-  return FarAddress{static_cast<uint16_t>(segment), static_cast<uint16_t>(b)};
-}
+inline FarAddress GetVector(uint8_t number) { return CallForFarAddress(Word(0x35, number)); }
 
 inline void SetVector(uint8_t number, FarAddress handler) {
-  uint32_t a = Word(0x25, number), d = handler.offset, segment = handler.segment;
-  asm volatile(
-      "pushw %%ds\n\t"
-      "movw %w[segment], %%ds\n\t"
-      "int $0x21\n\t"
-      "popw %%ds"
-      : "+a"(a), "+d"(d)
-      : [segment] "r"(segment)
-      : "memory", "cc");
+  CallWithFarAddress(Word(0x25, number), handler);
 }
 
 }  // namespace dosbuild
