@@ -31,15 +31,7 @@ enum class When : uint8_t {
   kSomeHiddenFiles,
 };
 
-struct Piece {
-  int16_t row;
-  int16_t column;
-  int16_t colour;
-  Shows shows;
-  TextView text;
-  bool line_end;
-  When when;
-};
+using Piece = PagePiece<Shows, When>;
 
 using enum Shows;
 using enum When;

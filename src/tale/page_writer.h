@@ -16,6 +16,20 @@ namespace vq {
 inline constexpr bool kLineEnd = true;
 inline constexpr bool kSameLine = false;
 
+// One row of a page's table: where, in which colour, what it shows (a text,
+// or one of the page's own fields), whether a line end follows, and the
+// condition under which it is written.
+template <typename Shows, typename When>
+struct PagePiece {
+  int16_t row;
+  int16_t column;
+  int16_t colour;
+  Shows shows;
+  TextView text;
+  bool line_end;
+  When when;
+};
+
 // Moves to the piece's place unless it follows, and sets its colour (on
 // black, border black) only when it differs from the colour in force.
 void PlacePiece(Console& console, int16_t row, int16_t column, int16_t colour);
