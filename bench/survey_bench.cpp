@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The survey in-process, as the tale makes it between its title pause and
 // page one: a fresh kernel, the drive and directory set-up, the capacity
 // figures and both censuses, no pause and no screen. Or the free-cluster

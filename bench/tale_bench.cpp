@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The whole tale on the fake platform (virtual clock, a key at each wait)
 // with the terminal renderer behind the screen: the bytes it sends at each
 // console operation, against the bytes of a full redraw at each one.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 """What a whole run of volquill costs: the built program in tmux at 80x25,
 a key pressed as soon as each page waits for one, several runs. Prints wall
 time, the program's CPU time (user + system), their ratio, and the bytes the

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 # Compiles every core source the way the real DOS build does: 16-bit,
 # freestanding, no exceptions, no RTTI. A core file that reaches for the heap,
 # exceptions or the standard library's runtime stops the build here.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 # The real DOS build: build/dos/VOLQUILL.COM, the core compiled a second
 # time as 16-bit code for the tiny model (one 64 KB segment, loaded at 100h)
 # with the platform services of src/dosbuild over the BIOS and DOS

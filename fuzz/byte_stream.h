@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Reads a fuzz input as a little program: bytes, words and texts taken
 // from the front, zero once the input is used up, so that every input is
 // a valid script.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The console driven by an arbitrary script of its operations: texts of
 // any bytes, colours, positions, frames, numbers, keys, directory changes,
 // pauses, the time of day. Only the error stop (or the end of redirected

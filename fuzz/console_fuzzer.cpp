@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // libFuzzer target: scripts of console operations on the fake platform.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // What the program does with a drive over a FAT image, for the fuzz target
 // and for the tests that replay the inputs it found: the image is laid out
 // in a memory file, the survey runs over it as the tale runs it (critical

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // libFuzzer target: a FAT image (boot sector, FATs, directories, or an MBR
 // in front of them) under the survey and a walk of its whole tree.
 #include <cstddef>

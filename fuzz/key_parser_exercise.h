@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The key parser fed as a terminal feeds it: runs of bytes, pauses that
 // time out a pending Esc, keys taken now and then. Every key must be a
 // real keystroke word, each must have cost at least one byte, and a

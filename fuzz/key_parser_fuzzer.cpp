@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // libFuzzer target: terminal input bytes into the key parser.
 #include <cstddef>
 #include <cstdint>

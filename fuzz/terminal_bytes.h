@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // What may reach a terminal from the renderer: its own control sequences
 // (CSI, parameters, one final letter) and glyphs, in UTF-8 with no C1
 // control, or ASCII alone where the locale is not UTF-8. Anything else

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The DOS routines. The search routines swap the program's transfer area
  * in around each search service and the caller's back afterwards, so that
  * between calls the search state lives only in the private area and the

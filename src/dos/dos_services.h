@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The program's own thin routines over the DOS services for drives, free
  * space, file attributes, the directory search and the current directory.
  * The survey reaches DOS only through these (and the console's directory

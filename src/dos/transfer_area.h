@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The program's own disk transfer area for the directory search. DOS keeps
  * the state of a search in the transfer area and writes the entry it finds
  * there, so the search runs in an area of the program's rather than in

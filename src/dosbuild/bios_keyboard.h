@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* pc::Keyboard over the BIOS keyboard service, INT 16h: the standard
  * functions 01h (peek) and 00h (read), not the enhanced-keyboard ones. */
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* pc::Video over the BIOS video service, INT 10h, on the colour text
  * screen in the mode DOS left. Cells are read and written at the hardware
  * cursor (functions 08h and 09h), so the cursor wanders while the console

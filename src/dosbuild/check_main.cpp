@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* VQCHECK.COM: checks of the DOS build's own machinery that the program's
  * screens cannot show, run as the real 16-bit code under DOS. Each check
  * writes a line "ok NAME" or "FAIL NAME" to C:\CHECK.TXT, then "end".

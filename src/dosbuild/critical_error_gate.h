@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* Every INT 21h call of the program goes through the gate, so that a
  * critical error that DOS reported during the call (and that the INT 24h
  * handler answered with "fail") reaches the program's handler, which does

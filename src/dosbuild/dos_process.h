@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* pc::Process over DOS: the version (30h), the command tail in the program
  * segment prefix, device information of the standard handles (44h 00h),
  * standard output and input (40h, 3Fh), break checking (33h) and the end

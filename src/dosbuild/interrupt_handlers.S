@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The critical-error handler (INT 24h) and the break handler (INT 23h).
  *
  * DOS calls INT 24h from inside a failing system call with DS, ES and the

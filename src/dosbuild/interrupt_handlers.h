@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The two interrupt handlers the program installs for the length of its
  * run, written in assembly (interrupt_handlers.S), and the record through
  * which the critical-error handler tells the C++ side what happened. */

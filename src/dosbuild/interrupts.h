@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The one way the DOS build reaches the BIOS and DOS: a software interrupt
  * with the registers in a plain record. The program is a tiny-model .COM
  * file, so DS, ES and SS all hold the program's own segment and every

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 # Links a .COM file (cmake -P). In: LINKER, OBJDUMP, OBJCOPY, LINKER_SCRIPT,
 # PROGRAM, OBJECTS (separated by "|", the start-up object
 # first).

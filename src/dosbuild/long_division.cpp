@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The support library's names for 64-bit division, which compiled code
  * calls although no source mentions them. */
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* VOLQUILL.COM: the platform over the BIOS and DOS, then the program. */
 #include "dosbuild/bios_clock.h"
 #include "dosbuild/bios_keyboard.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 #include "dosbuild/real_dos.h"
 
 #include "dosbuild/interrupt_handlers.h"

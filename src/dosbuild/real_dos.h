@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* pc::Dos over the DOS services of INT 21h: drives (0Eh, 19h), the disk
  * transfer area (1Ah, 2Fh), free space (36h), attributes (43h), the
  * current directory (47h, 3Bh), the directory search (4Eh, 4Fh) and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The few routines that compiled C++ calls by name although no source
  * mentions them: block copies and fills (the compiler turns loops and
  * structure copies into them), and what the C++ ABI asks of a program

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 #include "dosbuild/screen_recorder.h"
 
 #include "dosbuild/interrupts.h"

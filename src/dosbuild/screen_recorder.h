@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The test build's recorder: the 4,000 bytes of the text screen as they
  * stand in video memory (B800:0000, character and attribute of each cell,
  * row by row) go to C:\SCREEN1.BIN, C:\SCREEN2.BIN, ... and the exit

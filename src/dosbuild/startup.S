@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The first instructions of the .COM file, at offset 100h of the program
  * segment. DOS enters with CS = DS = ES = SS = the program segment prefix
  * and SP near the top of the segment. Before any C++ runs: the processor

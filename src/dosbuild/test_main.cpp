@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* VQTEST.COM: VOLQUILL.COM with a keyboard that presses its own keys. At
  * each key wait (the program idles while it polls for a key) the screen is
  * recorded and a key is put into the BIOS queue; at the end the final

@@ -1,3 +1,5 @@
+/* SPDX-License-Identifier: MIT
+   Copyright (c) 2026 The Realm Quill developers */
 /* The tiny model: one 64 KB segment for code, data and stack, the file
  * loaded at offset 100h behind the program segment prefix. The .COM file
  * is the image from 100h to the end of .data; .bss and the stack follow it

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* 64-bit division for the 386, which divides 64 by 32 bits in one
  * instruction when the quotient fits in 32 bits: a divisor of 32 bits
  * takes two such steps; a wider divisor takes the shift-and-subtract loop.

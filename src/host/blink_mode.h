@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Who makes blinking text blink. Most terminals blink SGR 5 themselves;
 // a few drop it (kitty, Alacritty, iTerm2 unless its profile allows
 // blinking), and there the program blinks the cells itself: shown, then

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The clock as the program waits on it, keeping a soft blink in step: the
 // PC's display blinks by itself (every 16 of its 70 frames a second), while
 // here the cells are redrawn by the program, so each wait first brings the

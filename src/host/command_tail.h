@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The command tail as DOS keeps it in the program segment prefix, made from
 // the host's argument vector: the arguments joined by single blanks, in code
 // page 437, at most 127 bytes.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Code page 437: the glyph of every byte as a Unicode code point, and the
 // way back for keys and command-line text that arrive as UTF-8.
 #pragma once

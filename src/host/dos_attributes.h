@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The attribute bits of a DOS directory entry and the rule by which the
 // directory search lets an entry through its attribute mask.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // One directory as the kernel holds it: its entries in DOS's view (name,
 // attributes, time, size) with what the drive needs to find each again,
 // and an index by name for the queries that name an entry.

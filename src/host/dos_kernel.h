@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The emulated DOS kernel: drive letters over volumes, the current drive
 // and each drive's current directory (the kernel's own state: the
 // process's working directory is never touched), the transfer area, the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Names as DOS sees them: the 8.3 form, the 11-byte FCB form that DOS
 // compares names and patterns in, and the short aliases that host names
 // which are no 8.3 names are known by.

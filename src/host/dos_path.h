@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // A DOS path taken apart: an optional drive letter, whether it starts at
 // the root, and its components ("\" and "/" both separate, as DOS allows).
 #pragma once

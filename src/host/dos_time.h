@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Host times as DOS packs them into a directory entry.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // What a drive operation came to: done, a DOS error for the caller, or a
 // fault of the drive that DOS would raise as a critical error.
 #pragma once

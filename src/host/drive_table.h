@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The drive letters A: to Z: and what each stands for, as the settings map
 // them: a host directory, a FAT image (a regular file or a block device),
 // a drive that is there but not ready (a path that does not exist), or

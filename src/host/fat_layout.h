@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Where a FAT volume keeps what: read from its boot sector, or found
 // through an MBR partition table, and held to add up before anything else
 // of the image is trusted.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 #include "host/fat_volume.h"
 
 #include <endian.h>

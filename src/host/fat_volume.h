@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // A drive over a FAT12, FAT16 or FAT32 image (a volume, or the first FAT
 // partition of a disk): read-only, opened and checked at its first use.
 // Every chain walk is bounded by the cluster count and every directory by

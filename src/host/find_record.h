@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The find record DOS writes in the transfer area: the 21-byte search
 // state that FindNext continues from, then the entry found. The kernel's
 // state names the drive, the cached listing, where to go on, the mask and

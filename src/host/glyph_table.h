@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The bytes a terminal gets for each code page 437 character: its glyph in
 // UTF-8, or, on a terminal whose locale has another character set, the
 // glyph in that set where the set has it and a look-alike ASCII character

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The DOS attributes of an entry of a host directory: made from the
 // host's file type, mode and name, unless the file system keeps DOS
 // attributes of its own (a vfat mount, a user.DOSATTRIB attribute).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The PC's clock on the host: the BIOS tick counter (1,193,180 / 65,536
 // ticks a second since midnight) and the DOS time of day, both from the
 // local time read once at start and carried on by the monotonic clock, so

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The terminal build's DOS: the drive settings of the environment and the
 // kernel made from them.
 #include "host/host_dos.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The emulated DOS kernel of the terminal build: drives A: to Z: over host
 // directories and FAT disk images, as the environment maps them.
 #pragma once

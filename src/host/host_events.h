@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The one place the program sleeps: poll() on the keyboard's terminal and
 // on the signal event pipe until a deadline, taking in keys and handling
 // resizes and resumes as they come, so that a pause costs no processor time

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The PC keyboard on a terminal in raw mode: what the terminal has sent is
 // read without waiting whenever the program looks, and the key parser makes
 // keystrokes of it. An Esc that nothing follows within kEscapeTimeout is

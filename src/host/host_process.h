@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The DOS process services on the host: version 5.0, the command tail from
 // the arguments, redirection as the standard streams are, standard output
 // (text to a file or pipe, the console device's teletype on the screen

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // A drive over a host directory: the directory's entries in byte order of
 // their host names, with DOS names (aliases where needed) and attributes
 // made as host_attributes says; free space from statvfs of the root.

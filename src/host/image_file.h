@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // A disk image opened read-only, read only inside its bounds. A read that
 // cannot be had in full is a fault of the medium, never a short buffer.
 #pragma once

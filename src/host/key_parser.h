@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Turns the bytes a terminal sends for keys into PC keystroke words (scan
 // code in the high byte, character in the low byte), as the PC's keyboard
 // service would queue them. It does no input and reads no clock: a lone Esc

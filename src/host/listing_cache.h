@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The directories the kernel has read, each under a serial number that a
 // search state can name. A directory is listed once and its later
 // searches and attribute queries are answered from here; the oldest

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // volquill on a POSIX terminal: the host platform around the core, then the
 // tale. The terminal is examined before anything touches it and restored on
 // every way out (Exit, signals, crashes, exceptions).

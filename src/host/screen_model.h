@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The screen as the host keeps it: the 25x80 cells, the cursor, the border
 // and a count of bells. It stands where video memory stands on a PC; the
 // terminal renderer and the tests read it, and Present() tells a listener

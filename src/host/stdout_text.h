@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // What the program's standard output becomes when it is a file or a pipe:
 // text in UTF-8 with the host's line ends, so that a redirected tale reads
 // as the screen showed it.

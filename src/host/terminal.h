@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The user's terminal as the program holds it: raw keyboard mode, the
 // drawing modes, and their undoing on every way out — the normal end, a
 // fatal signal (restore, then the signal's own default action), a crash

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The screen model shown on a terminal: at every Present() the renderer's
 // bytes for what changed go out in one write(2); bells ride along with the
 // next of them. With soft blinking, the blinking cells are redrawn at each

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Draws the screen model on an ECMA-48 terminal: it remembers what the
 // terminal shows and sends only what changed, in the PC's colours, with
 // every character as its code page 437 glyph (in UTF-8, or in the glyph

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The texts of --help and --version, and the test whether the command line
 // asks for one of them.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // A UTF-8 decoder that takes one byte at a time, for keys that arrive in
 // pieces and for command-line text. Overlong forms, surrogates and code
 // points past U+10FFFF count as invalid.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // A drive's medium as the kernel reads it: a host directory, a FAT image,
 // or nothing at all. The kernel keeps drive letters, current directories
 // and searches; a volume only lists directories, counts free space and,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The BIOS tick counter (INT 1Ah function 00h), the DOS time of day
  * (INT 21h function 2Ch), and the idle hook that the waiting loops call
  * between two readings. */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The DOS services of INT 21h that the DOS routines and the console take:
  * drives, the disk transfer area, free space, attributes, the current
  * directory, the directory search, and the critical-error interrupt 24h.

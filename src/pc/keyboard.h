@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The keyboard queue, as the PC's keyboard service (INT 16h functions 01h
  * and 00h) gives it. A keystroke is a word: scan code in the high byte,
  * character code in the low byte (0 for keys without one). The break key

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The whole platform the core runs on: one reference per PC service. The
  * terminal build (src/host), the DOS build and the tests each fill one. */
 #pragma once

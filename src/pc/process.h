@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The process services the console takes from DOS: the version, the
  * command tail, redirection of the standard handles, the standard output
  * and input handles, break checking, and the program's end. */

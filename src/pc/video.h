@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The colour text screen, as the PC's video service (INT 10h) gives it:
  * 25 rows of 80 cells, each a code page 437 character and an attribute
  * byte, a cursor, a border colour and the bell. Rows and columns are

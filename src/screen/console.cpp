@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The text console's screen operations: the cursor and colour model over
  * the platform's cells, printing by the control-code table, the fitting
  * rule, the line end that scrolls rows 1 to 24 only, and the keyboard poll.

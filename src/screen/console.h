@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The text console: the 25x80 cell model with its cursor and colours, the
  * operations every screen Part writes through, and the few system services
  * that come with it (command argument, directory change, time of day,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The control-code table. Every code not listed, 0 to 255, is printable. */
 #include "screen/control_codes.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The control codes that printing acts upon instead of storing a
  * character: the bell, the tab, the two line ends, home, clear and the
  * four cursor moves. Every other code is a character with a glyph. */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The table from the critical error the system reports to the error number
  * the program shows. The first row that matches counts; a code without a
  * row is a "Device I/O error". */

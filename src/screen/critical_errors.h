@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The console's answer to the system's critical-error interrupt: it asks
  * the user nothing and never retries; the failing service is abandoned and
  * the program stops through ErrorStop with the number the error maps to. */

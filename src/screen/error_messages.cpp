@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The error messages as one table, in the order of their numbers. */
 #include "screen/error_messages.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The texts of the error numbers that ErrorStop shows. */
 #pragma once
 

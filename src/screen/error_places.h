@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The places that ErrorStop shows after " at address ": one fixed
  * segment and one offset per operation that can stop the program, so that
  * an error line tells which operation failed. */

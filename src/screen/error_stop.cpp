@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* ErrorStop: the one report of a failure. The line goes out through the
  * system's standard output, as DOS's console device writes it, from where
  * the cursor stands; then, when someone sits at the keyboard, the prompt

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* ErrorStop, the only way the program reports a failure, and the numbers
  * it knows. */
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The two frame kinds share one drawing sequence: corners, then the sides
  * row by row, then the top and bottom edges. Each side row begins with
  * three blanks and a line end written wherever the cursor stands; they land

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* Rectangular frames of code page 437 box-drawing characters, drawn
  * through the console in the colour it holds. They do not clear their
  * inside, and leave the cursor on the bottom-right corner. */

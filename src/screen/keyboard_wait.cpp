@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The pauses and the key wait. A pause counts the steps of the tick
  * counter from its first reading rather than waiting for one exact value,
  * so that it still ends when the counter restarts at midnight or when a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The program's pauses and its key wait. The pauses count ticks of the
  * PC's time-of-day counter; none of them looks at the keyboard, and the key
  * wait first throws away what was typed ahead. Between two readings they

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The console's decimal texts of numbers. A double is taken apart into its
  * integer significand and binary exponent and turned into its exact decimal
  * digits with a fixed-size big integer, then rounded to 16 significant

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The console's text of a whole number: sign character, digits, one blank. */
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The opening screen. The specks' colours and characters come from one
  * list of ten numbers read through a position that rewinds: the first five
  * are colours, the last five characters, each picked by a selector 1-5. */

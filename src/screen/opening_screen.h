@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The opening notice screen: a field of random coloured specks, the header
  * line, the program's name and the thank-you note in two red frames, the
  * version line, and five seconds to read them. */

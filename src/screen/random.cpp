@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The random generator: a 24-bit linear congruential state, seeded from the
  * upper half of a double's bytes; and the reading of a text's bytes as a
  * double, through which the time of day becomes a seed. Everything is done

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* What happens before the program's own code runs and how it ends: the
  * version check, the critical-error handler, the screen taken over as the
  * system left it, the redirection of the standard handles, break checking;

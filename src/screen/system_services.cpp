@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The system services that come with the console: the command argument,
  * a change of directory, and the time of day as a text. */
 #include "screen/console.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* Counted texts: byte strings in code page 437 of 0 to 32767 bytes, where
  * every byte value, NUL included, is an ordinary character. The core has
  * no heap, so each text has a fixed capacity; TextBuffer is the part that

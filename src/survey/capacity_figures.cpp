@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The capacity step: figures in double precision, whole numbers that stay
  * exact, then their texts grouped once each. */
 #include "survey/capacity_figures.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The examined drive's size: the free-space query and the three byte
  * figures formed from it (one cluster, the free land, the whole land), as
  * the grouped decimal texts that page two tells. */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* What both censuses share: the pattern and the two attribute masks of
  * their searches, and the name text each found entry is read into. */
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The counts of the root directory's entries that the two pages tell.
  * 32 bits wide: a host directory can hold more entries than a 16-bit count
  * can tell. The driver sets each half to 0 just before its census. */

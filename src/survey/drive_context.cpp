@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The drive and directory set-up and its restore. The drive is selected
  * before the root is entered, so the directory saved and changed is the
  * examined drive's; the start drive's own directory is never touched. */

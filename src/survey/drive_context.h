@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* Which drive the survey examines, and the way there and back: the set-up
  * makes the examined drive current and its root the current directory,
  * the restore returns DOS to the directory and drive that were current

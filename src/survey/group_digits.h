@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* Thousands separators for the byte figures that page two tells. */
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The file census. Each entry's attribute comes from a query by name, not
  * from the search record, and picks the counters by its exact value. */
 #include "survey/root_file_census.h"

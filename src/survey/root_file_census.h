@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The census of the current directory's entries: all of them, and the
  * hidden, system and read-only files among them. */
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The subdirectory census. An entry named "." or ".." is taken off before
  * its attribute puts it back on, so outside the root, where DOS lists
  * those two, they leave the count as it was. */

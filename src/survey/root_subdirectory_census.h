@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The census of the current directory's subdirectories, and of the hidden
  * ones among them. */
 #pragma once

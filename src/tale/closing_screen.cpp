@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The closing screen as one table of pieces: the punctuation in red, the
  * names and the telephone digits in bright white. */
 #include "tale/closing_screen.h"

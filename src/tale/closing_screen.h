@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The closing screen: the thank-you line and the maker's support board. */
 #pragma once
 

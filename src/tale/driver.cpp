@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The program's one fixed sequence, from start-up to the end: the title
  * screen and its pause, the survey, the two pages with a key wait after
  * each, the return to the drive and directory of the start, the closing

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The program's entry point and whole control flow: the opening screen, the
  * title banner, the survey, the two pages, the restore and the closing
  * screen, in one fixed sequence. */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* Who made the program and where to reach them: the texts that the title
  * banner, the opening screen and the closing screen show, in one place. */
 #pragma once

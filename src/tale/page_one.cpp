@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* Page one as one table, top to bottom. A row whose condition does not
  * hold is skipped; the wordings for none and for a number of the system,
  * read-only and hidden files stand one after the other. */

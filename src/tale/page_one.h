@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* Page one of the tale: the drive as a kingdom, its root files as the
  * king's subjects, and the system, read-only and hidden files among them. */
 #pragma once

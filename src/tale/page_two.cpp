@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* Page two as one table, top to bottom, after the wipe. A row whose
  * condition does not hold is skipped: without subdirectories rows 7 and 8
  * stay blank from the wipe. */

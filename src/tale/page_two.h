@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* Page two of the tale: the root's subdirectories as villages, the hidden
  * ones in the forests, and the drive's size, clusters and free space as
  * land; with the wipe that clears page one first. */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The piece writer both pages walk their tables with. */
 #include "tale/page_writer.h"
 

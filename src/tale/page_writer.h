@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* How a page of the tale places one piece of its table: at a row and
  * column of its own or where the previous piece left the cursor, in its
  * colour, with or without a line end. */

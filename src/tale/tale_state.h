@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* Everything the survey finds and the pages tell, in one record that the
  * driver owns and hands to each step by reference: filled once between
  * the set-up and page one, only read afterwards. The one frame box and

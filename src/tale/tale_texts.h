@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The texts that both pages of the tale tell, one constant each. */
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* Writes one piece of a screen table: move, colour, text, line end. */
 #include "tale/text_rows.h"
 

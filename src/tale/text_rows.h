@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* A screen's texts as rows of a table: where each piece goes, its colour
  * and whether a line end follows. The title banner and the closing screen
  * are such tables, walked in order. */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The title banner as a table of frames and texts, in output order. Every
  * frame is green; the texts set their colour only where it changes, so
  * "By: " follows the second frame in the frame's own green. */

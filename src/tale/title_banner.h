@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 /* The title banner on rows 1 to 3: three single frames holding the
  * program's title, the maker's line and, once the drive is known, the
  * active drive. */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The DOS routines over the in-memory kernel: drive letters and codes, the
 // current directory, free space, and the directory search that runs in the
 // program's own transfer area while the caller's stays as it was.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // A small DOS kernel in memory for the tests of the DOS routines and the
 // survey: drives A: to Z: with directories and entries of any attribute,
 // a current drive and a current directory per drive, a real transfer area,

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 """VQTEST.COM under DOSBox against the terminal build's in-process run.
 
 For one case (--case NAME) a fixture is made (a FAT image with mkfs.fat and

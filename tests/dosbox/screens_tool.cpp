@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The terminal build's half of the DOSBox comparison: runs the program
 // in-process on the fake platform with the host DOS kernel and writes what
 // VQTEST.COM writes under DOS: the screen at every key wait and at the end

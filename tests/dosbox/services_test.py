@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 """VQCHECK.COM under DOSBox: the DOS build's own machinery as 16-bit code.
 
 VQCHECK.COM writes C:\\CHECK.TXT, one line "ok NAME" or "FAIL NAME" per

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The DOS build's 64-bit division against the host processor's own: the
 // two divide steps of 32-bit divisors (the second one's high word is the
 // first one's remainder), the loop of wider ones, and the signs of

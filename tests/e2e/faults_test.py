@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 """volquill under faults and bad input, each a whole run of the built
 program on a pseudo-terminal of its own: the drive's image deleted, cut,
 made unreadable or swapped for a FIFO, a mapped folder removed, all during

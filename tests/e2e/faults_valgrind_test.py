@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 """Whole runs of the built program under valgrind's memcheck, on a
 pseudo-terminal, pages turned as they come: one over a FAT image, one over
 a folder large enough that its attributes are read on several threads.

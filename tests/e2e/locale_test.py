@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 """volquill on terminals whose locale is not UTF-8, as the bytes it writes
 to a pseudo-terminal: in a Latin-1 locale the glyphs Latin-1 has go in
 Latin-1 (the speck of code 250 as B7h) and the frames as "+", "-" and "|";

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 """volquill as a user gets it: the manual page renders without a warning,
 `cmake --install` puts the program and the page in place, and the Debian
 package from CPack holds both and needs nothing beyond the C++ runtime.

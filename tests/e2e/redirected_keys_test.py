@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 """volquill with its standard input redirected and its standard output a
 terminal (tmux): the terminal is in the program's mode all the same (no
 echo, no canonical input, no signals from keys, cursor hidden, autowrap

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 """One whole run of volquill in tmux at 80x25 over a FAT floppy image as
 drive A:, with the argument A:. Page one at the first key wait, page two at
 the second and the closing screen at the end, read back with capture-pane

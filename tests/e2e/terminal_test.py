@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 """volquill on a real terminal (tmux): its screens cell for cell with colours
 and blinking; the terminal's modes and cursor after the end, across a stop
 and a resize, and after the signals that end it; NO_COLOR; TERM=dumb; the

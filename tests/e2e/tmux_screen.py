@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 """Screens for end-to-end runs: the console's writing rules on paper, the
 tale's screens built from the pages' table (tests/run/tale_pages.tsv) and
 the maker's settings, a tmux pane of its own to run the program in, and the

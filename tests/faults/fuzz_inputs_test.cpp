@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The fuzz targets' seeds and every input that once found a fault, fed
 // through the same exercises as the fuzzers run, in the ordinary build
 // (and so under the sanitizer build too). The seeds of the FAT target also

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Faults of the streams and files around the program that the end-to-end
 // faults test found, held here where they are quick to see: an image that
 // became a FIFO must not hold the drive's first access for ever, standard

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The DOS view of host names: which names stay, which get aliases and
 // which ones, FCB expansion and wildcard matching.
 #include "host/dos_names.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Images that are no FAT volume or whose structures do not hold together:
 // each reaches the critical-error handler with its code, and none crashes,
 // reads outside the file or hangs.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Drives over FAT images made here by mkfs.fat and mtools: every figure
 // the kernel gives is checked against what mtools itself reports (minfo,
 // mdir, mattrib, mlabel), never against the kernel's own reading alone.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Drives over host directories: names, aliases and attributes of real
 // entries (FIFOs, sockets, links, read-only files, stored DOS attributes),
 // checked against find and stat; current directories; free space.

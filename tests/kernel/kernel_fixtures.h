@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Helpers for the kernel's tests: temporary folders, running the tools
 // that make and read fixtures, a critical-error handler that ends the
 // failing call by throwing, and searches written out as lists.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The small rules of the kernel, each as a table: the search mask, the
 // find record's layout, DOS paths, host errors as critical errors, host
 // attributes and the free-space figures of a host file system.

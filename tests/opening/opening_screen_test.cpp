@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The opening screen from fixed times of day, compared cell by cell with a
 // screen built here from the generator's definition, the speck tables, the
 // frames' drawing order and the notice texts where they are placed.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Expected screens for whole-screen comparisons: a copy of the cells that a
 // test paints text onto, piece by piece, as a screen table lays it out, and
 // a comparison of all 2000 cells that names every cell that differs.

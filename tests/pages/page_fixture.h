@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The page screen as the driver leaves it for the tale: a cleared screen
 // with the double page frame on rows 4 to 22 drawn in green, colour 2 in
 // force; and the records the pages read.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Page one, compared cell by cell with the page as its table lays it out,
 // for each wording of the system, read-only and hidden counts.
 #include "tale/page_one.h"

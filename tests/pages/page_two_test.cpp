@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Page two, compared cell by cell with the page as its table lays it out for
 // each branch of the village rows, and the wipe that clears page one first.
 #include "tale/page_two.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The current drive and each drive's current directory before a whole run,
 // while the survey searches, and after the run, for every form of the
 // argument; and the runs that stop on a drive that cannot be examined,

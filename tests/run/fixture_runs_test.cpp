@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Whole runs over the host kernel: FAT images made here with mkfs.fat and
 // mtools, and host folders with dotfiles, read-only files, FIFOs and
 // folders. The screens at both key waits must tell what the tools report

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Fixtures for whole runs over the host kernel: temporary folders, the
 // tools that make FAT images (mkfs.fat, mtools) and what they report about
 // them, and host folders described by what find and stat -f say. The counts

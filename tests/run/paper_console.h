@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // A console on paper: the text console's writing rules (the fitting rule,
 // line ends, the scrolling window of rows 1 to 24, column 81 past the end)
 // and the two frame procedures, worked on a plain copy of the 2000 cells.

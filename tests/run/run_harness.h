@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // One whole run of the program in-process, watched: the fake platform with
 // a fixed time of day and a key at each wait, and a DOS between program and
 // kernel that notes every service call, so that a test can see the screen

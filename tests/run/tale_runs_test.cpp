@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Whole runs of the program over the in-memory DOS, one for every branch of
 // both pages: each screen the run shows (the title as the survey begins,
 // page one at the first key wait, page two at the second, the closing

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The screens a whole run must show, built on paper from the screens'
 // tables: the title screen as the survey begins, page one at the first key
 // wait, page two at the second, and the closing screen at the end. What

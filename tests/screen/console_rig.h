@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // A console on the fake platform, for the screen tests: the platform with
 // its empty drive, the console, and helpers to run what ends the program.
 #pragma once

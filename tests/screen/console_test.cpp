@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The console's screen operations: the fitting rule and the past-the-end
 // column, the line end and the scroll of rows 1 to 24 with row 25 fixed,
 // the control codes, colours, range stops, and redirected output.

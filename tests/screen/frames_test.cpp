@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Frames, compared cell by cell over the whole screen: the corners, sides
 // and edges, the three blanks that each side row leaves where the cursor
 // stood, the cursor on the bottom-right corner, and the stop for a frame

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The pauses and the key wait on the virtual clock, which moves one tick
 // each time the program idles: tick counts are exact.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // NumberText: the console's decimal text of a double, every format rule as
 // a table, and its digits checked against the C library's exact decimal
 // conversion for a large sample of doubles of every magnitude.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Whole-screen pictures for tests: the 25 rows of characters (as UTF-8
 // glyphs) and the 25 rows of attributes (one symbol a cell, by a legend),
 // so that a comparison of all 2000 cells fails with a readable diff.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The console's system services: the random generator and its seed, the
 // text-as-double reading, the time of day, the command argument, the
 // directory change and the keyboard poll.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Start-up and the two ends: the version check, the screen taken over as
 // the system left it, break checking and the critical-error handler given
 // back; ErrorStop's line, prompt and key, and the critical-error table.

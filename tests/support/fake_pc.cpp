@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 #include "support/fake_pc.h"
 
 #include <stdexcept>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The platform for in-process runs: the host's screen model, a virtual
 // tick clock that moves only when the program waits, a scripted keyboard,
 // and a process whose exit throws, so that a whole run of the program

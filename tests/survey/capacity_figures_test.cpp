@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The capacity step: the free-space query for the drive the set-up chose,
 // the three byte figures and their grouped texts.
 #include "survey/capacity_figures.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Both censuses of the root directory: every attribute value 00h to 3Fh, the
 // first search for plain files that can end a census at once, "." and ".."
 // outside the root, and counts beyond what 16 bits hold.

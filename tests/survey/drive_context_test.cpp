@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The drive and directory set-up and its restore: which drive is examined,
 // the texts filled on the way, DOS's state before, during and after, and
 // the stops for a drive that is not there or cannot be read.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The platform the survey tests run on: the in-memory DOS kernel under the
 // fake PC, and a console that has been started, so that its critical-error
 // handler is in place and ErrorStop ends a run as the program would.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // The whole program run in-process over the simplest DOS: page one at the
 // first key wait and the closing screen at the end, cell by cell; the
 // pause before the active drive; the end's status and what it gives back;

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
 # vterm_tests replays the program's output in libvterm (Debian libvterm-dev).
 find_path(VOLQUILL_VTERM_INCLUDE vterm.h REQUIRED)
 find_library(VOLQUILL_VTERM_LIBRARY vterm REQUIRED)

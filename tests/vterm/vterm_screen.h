@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // A terminal emulator in the test: libvterm at 80x25 takes the bytes the
 // renderer writes and is read back cell by cell, as a user's terminal would
 // show them: glyph, colours (as palette indexes, -1 for the terminal's

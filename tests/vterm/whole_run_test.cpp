@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
 // Whole runs of the program in-process with the real terminal renderer, its
 // bytes fed to a terminal emulator (libvterm): at every moment the program
 // waits (each pause tick, each key wait) and at the end, the emulated screen
