@@ -14,7 +14,7 @@
 
 #include "dos/transfer_area.h"
 #include "pc/dos.h"
-#include "screen/text.h"
+#include "text/text.h"
 
 namespace vq {
 

@@ -12,7 +12,7 @@
 
 #include "pc/pc.h"
 #include "screen/critical_errors.h"
-#include "screen/text.h"
+#include "text/text.h"
 
 namespace vq {
 

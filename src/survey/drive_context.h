@@ -12,7 +12,7 @@
 #include "dos/dos_services.h"
 #include "pc/dos.h"
 #include "screen/console.h"
-#include "screen/text.h"
+#include "text/text.h"
 
 namespace vq {
 

@@ -3,7 +3,7 @@
 /* Thousands separators for the byte figures that page two tells. */
 #pragma once
 
-#include "screen/text.h"
+#include "text/text.h"
 
 namespace vq {
 

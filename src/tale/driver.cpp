@@ -10,7 +10,7 @@
 #include "screen/console.h"
 #include "screen/frames.h"
 #include "screen/keyboard_wait.h"
-#include "screen/opening_screen.h"
+#include "tale/opening_screen.h"
 #include "survey/capacity_figures.h"
 #include "survey/drive_context.h"
 #include "survey/root_file_census.h"

@@ -4,7 +4,7 @@
  * banner, the opening screen and the closing screen show, in one place. */
 #pragma once
 
-#include "screen/text.h"
+#include "text/text.h"
 
 namespace vq {
 

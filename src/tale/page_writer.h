@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "screen/console.h"
-#include "screen/text.h"
+#include "text/text.h"
 #include "tale/text_rows.h"
 
 namespace vq {

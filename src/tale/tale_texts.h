@@ -3,7 +3,7 @@
 /* The texts that both pages of the tale tell, one constant each. */
 #pragma once
 
-#include "screen/text.h"
+#include "text/text.h"
 
 namespace vq {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "screen/text.h"
+#include "text/text.h"
 
 namespace vq {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "screen/frames.h"
-#include "screen/text.h"
+#include "text/text.h"
 
 namespace vq {
 

@@ -3,7 +3,7 @@
 // The opening screen from fixed times of day, compared cell by cell with a
 // screen built here from the generator's definition, the speck tables, the
 // frames' drawing order and the notice texts where they are placed.
-#include "screen/opening_screen.h"
+#include "tale/opening_screen.h"
 
 #include <gtest/gtest.h>
 

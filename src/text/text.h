@@ -5,7 +5,8 @@
  * no heap, so each text has a fixed capacity; TextBuffer is the part that
  * routines take by reference, Text<N> the storage. Operations that would
  * overflow change nothing and return false; the caller decides (the
- * console's answer is "Out of string space"). */
+ * console's answer is "Out of string space"). A room of its own, leaning
+ * on nothing, because every core folder speaks in these texts. */
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 /* The opening screen. The specks' colours and characters come from one
  * list of ten numbers read through a position that rewinds: the first five
  * are colours, the last five characters, each picked by a selector 1-5. */
-#include "screen/opening_screen.h"
+#include "tale/opening_screen.h"
 
 #include <cstdint>
 
