@@ -15,6 +15,32 @@ constexpr uint8_t kCriticalErrorVector = 0x24;
 constexpr uint8_t kFail = 3;
 constexpr uint8_t kIgnore = 0;
 
+// Function 7303h fills this structure (DOS 7.1 and later). Its first four
+// counts are 32 bits wide and true on a FAT32 volume, where function 36h
+// caps them so that old programs see at most 2 GB in 65,535 clusters. The
+// counts after them differ only on a compressed volume.
+struct ExtendedFreeSpace {
+  uint16_t size;
+  uint16_t version;
+  uint32_t sectors_per_cluster;
+  uint32_t bytes_per_sector;
+  uint32_t free_clusters;
+  uint32_t total_clusters;
+  uint32_t uncompressed_counts[4];
+  uint8_t reserved[8];
+};
+static_assert(sizeof(ExtendedFreeSpace) == 44);
+
+// Function 7303h takes the drive as its root's path, such as A:\ for
+// drive A:; DOS 7 refuses a path without the letter.
+struct RootPath {
+  char text[4];
+};
+
+RootPath RootOf(uint8_t drive) {
+  return RootPath{{static_cast<char>('A' + drive), ':', '\\', 0}};
+}
+
 }  // namespace
 
 RealDos::RealDos(CriticalErrorGate& gate) : gate_(gate), segment_(DataSegment()) {}
@@ -49,6 +75,32 @@ void RealDos::SetTransferArea(uint8_t* area) {
 }
 
 pc::DiskFree RealDos::GetDiskFree(uint8_t drive_code) {
+  pc::DiskFree free;
+  if (GetExtendedDiskFree(drive_code, free)) return free;
+  return GetClassicDiskFree(drive_code);
+}
+
+// A DOS without function 7303h sets AL to 0 and leaves the rest, so AX
+// comes back as 7300h; one that knows it sets the carry for a drive it
+// cannot answer for (no such drive, a network drive of an old redirector).
+bool RealDos::GetExtendedDiskFree(uint8_t drive_code, pc::DiskFree& free) {
+  RootPath root = RootOf(drive_code == 0 ? CurrentDrive() : static_cast<uint8_t>(drive_code - 1));
+  ExtendedFreeSpace space{};
+  Registers r;
+  r.ax = 0x7303;
+  r.cx = sizeof space;
+  r.dx = Offset(root.text);
+  r.di = Offset(&space);
+  gate_.Call(r);
+  if (r.carry || r.ax == 0x7300) return false;
+  free.sectors_per_cluster = space.sectors_per_cluster;
+  free.bytes_per_sector = space.bytes_per_sector;
+  free.free_clusters = space.free_clusters;
+  free.total_clusters = space.total_clusters;
+  return true;
+}
+
+pc::DiskFree RealDos::GetClassicDiskFree(uint8_t drive_code) {
   Registers r;
   r.ax = 0x3600;
   r.dx = drive_code;

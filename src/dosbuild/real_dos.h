@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
 /* pc::Dos over the DOS services of INT 21h: drives (0Eh, 19h), the disk
- * transfer area (1Ah, 2Fh), free space (36h), attributes (43h), the
- * current directory (47h, 3Bh), the directory search (4Eh, 4Fh) and the
- * critical-error vector (35h, 25h). */
+ * transfer area (1Ah, 2Fh), free space (7303h where DOS has it, else 36h),
+ * attributes (43h), the current directory (47h, 3Bh), the directory search
+ * (4Eh, 4Fh) and the critical-error vector (35h, 25h). */
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,10 @@ class RealDos final : public pc::Dos {
   void SetCriticalErrorHandler(pc::CriticalErrorHandler* handler) override;
 
  private:
+  // Function 7303h; false where DOS does not answer it.
+  bool GetExtendedDiskFree(uint8_t drive_code, pc::DiskFree& free);
+  // Function 36h, in 16-bit counts.
+  pc::DiskFree GetClassicDiskFree(uint8_t drive_code);
   // 0 when the call succeeded, else DOS's error code.
   uint16_t Result(const Registers& r) const { return r.carry ? r.ax : 0; }
 
