@@ -10,6 +10,7 @@
 #include "screen/frames.h"
 #include "screen/keyboard_wait.h"
 #include "tale/maker.h"
+#include "tale/screen_rows.h"
 
 namespace vq {
 namespace {
@@ -62,38 +63,30 @@ constexpr int16_t kRed = 4;
 constexpr int16_t kLightRed = 12;
 constexpr int16_t kBrightWhite = 15;
 
-struct NoticePiece {
-  int16_t row;
-  int16_t column;  // 0: where the previous piece ended
-  int16_t colour;
-  TextView text;
-  bool line_end;
-};
-
 // The message box's texts. Every row ends in red.
-constexpr NoticePiece kMessage[] = {
-    {8, 24, kRed, "Thanks for evaluating ", false},
-    {8, 0, kLightRed, "VOLQUILL", false},
-    {8, 0, kRed, ".", true},
-    {10, 22, kRed, "This is the first in a coming series", true},
-    {11, 22, kRed, "of ", false},
-    {11, 0, kLightRed, "QUILL", false},
-    {11, 0, kRed, " utilities ", false},
-    {11, 0, kRed, "by ", false},
-    {11, 0, kRed, kMakerName, false},
-    {11, 0, kRed, ".", true},
-    {13, 22, kRed, "Designed to take some of the ", true},
-    {14, 22, kRed, "'Boredom' out of utilities, these", true},
-    {15, 22, kRed, "will present your information in a", true},
-    {16, 22, kRed, "quill-book format....  coming soon", true},
-    {17, 22, kRed, "will be:", true},
-    {19, 22, kLightRed, "ENTQUILL, BRAQUILL ", false},
-    {19, 0, kRed, "and", false},
-    {19, 0, kLightRed, " CORQUILL", false},
-    {19, 0, kRed, "!", true},
-    {21, 22, kRed, "Please read the ", false},
-    {21, 0, kLightRed, "VOLQUILL", false},
-    {21, 0, kRed, " docs.", true},
+constexpr PlainRow kMessage[] = {
+    {8, 24, kRed, "Thanks for evaluating ", kSameLine},
+    {8, kFollows, kLightRed, "VOLQUILL", kSameLine},
+    {8, kFollows, kRed, ".", kLineEnd},
+    {10, 22, kRed, "This is the first in a coming series", kLineEnd},
+    {11, 22, kRed, "of ", kSameLine},
+    {11, kFollows, kLightRed, "QUILL", kSameLine},
+    {11, kFollows, kRed, " utilities ", kSameLine},
+    {11, kFollows, kRed, "by ", kSameLine},
+    {11, kFollows, kRed, kMakerName, kSameLine},
+    {11, kFollows, kRed, ".", kLineEnd},
+    {13, 22, kRed, "Designed to take some of the ", kLineEnd},
+    {14, 22, kRed, "'Boredom' out of utilities, these", kLineEnd},
+    {15, 22, kRed, "will present your information in a", kLineEnd},
+    {16, 22, kRed, "quill-book format....  coming soon", kLineEnd},
+    {17, 22, kRed, "will be:", kLineEnd},
+    {19, 22, kLightRed, "ENTQUILL, BRAQUILL ", kSameLine},
+    {19, kFollows, kRed, "and", kSameLine},
+    {19, kFollows, kLightRed, " CORQUILL", kSameLine},
+    {19, kFollows, kRed, "!", kLineEnd},
+    {21, 22, kRed, "Please read the ", kSameLine},
+    {21, kFollows, kLightRed, "VOLQUILL", kSameLine},
+    {21, kFollows, kRed, " docs.", kLineEnd},
 };
 
 constexpr int16_t kPauseSeconds = 5;
@@ -129,18 +122,6 @@ void WriteHeader(Console& console) {
   console.WriteLine(header);
 }
 
-void WriteMessage(Console& console) {
-  for (const NoticePiece& piece : kMessage) {
-    if (piece.column != 0) console.MoveTo(piece.row, piece.column);
-    if (console.Foreground() != piece.colour) console.SetColour(piece.colour, 0, 0);
-    if (piece.line_end) {
-      console.WriteLine(piece.text);
-    } else {
-      console.Write(piece.text);
-    }
-  }
-}
-
 }  // namespace
 
 void ShowOpeningScreen(Console& console) {
@@ -163,7 +144,7 @@ void ShowOpeningScreen(Console& console) {
   box = kMessageBox;
   console.SetColour(kFrameColour, 0, 0);
   DrawDoubleFrame(console, box);
-  WriteMessage(console);
+  WriteRows(console, kMessage);
 
   console.MoveTo(23, 32);
   console.SetColour(kBrightWhite, 0, 0);

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "tale/page_writer.h"
+#include "tale/screen_rows.h"
 #include "tale/tale_texts.h"
 
 namespace vq {
@@ -33,57 +33,57 @@ enum class When : uint8_t {
   kSomeHiddenFiles,
 };
 
-using Piece = PagePiece<Shows, When>;
+using Row = ScreenRow<Shows, When>;
 
 using enum Shows;
 using enum When;
 
-constexpr Piece kPageOne[] = {
-    {6, 8, 2, kText, "Once upon a time, there was a King, this king ruled a kingdom", kLineEnd, kAlways},
-    {7, 3, 2, kTakeKingdomLetter, {}, kSameLine, kAlways},
-    {7, kFollows, 2, kText, "called ", kSameLine, kAlways},
-    {7, kFollows, 10, kKingdomLetter, {}, kSameLine, kAlways},
-    {7, kFollows, 2, kText, ".  ", kSameLine, kAlways},
-    {7, kFollows, 2, kText, "In this Kingdom, his subjects, called ", kSameLine, kAlways},
-    {7, kFollows, 10, kText, kFilesText, kSameLine, kAlways},
-    {7, kFollows, 2, kText, ", numbered", kSameLine, kAlways},
-    {7, kFollows, 10, kRootEntries, {}, kSameLine, kAlways},
-    {7, kFollows, 2, kText, kFullStopText, kLineEnd, kAlways},
-    {9, 8, 2, kText, "Sometimes, the king would put subjects in charge of certain jobs", kLineEnd, kAlways},
-    {10, 3, 2, kText, "in his kingdom.  These subjects were called ", kSameLine, kAlways},
-    {10, kFollows, 10, kText, "SYSTEM FILES", kSameLine, kAlways},
-    {10, kFollows, 2, kText, ".  In the kingdom", kLineEnd, kAlways},
-    {11, 3, 2, kText, "of ", kSameLine, kAlways},
-    {11, kFollows, 10, kKingdomLetter, {}, kSameLine, kAlways},
-    {11, kFollows, 2, kText, ", there were", kSameLine, kAlways},
-    {11, kFollows, 10, kText, " no ", kSameLine, kNoSystemFiles},
-    {11, kFollows, 10, kSystemFiles, {}, kSameLine, kSomeSystemFiles},
-    {11, kFollows, 2, kText, "system files.", kLineEnd, kAlways},
-    {13, 8, 2, kText, "Some of his subjects were sent as observers, and the king was", kLineEnd, kAlways},
-    {14, 3, 2, kText, "the only one who could order them out of their territory. These subjects", kSameLine, kAlways},
-    {15, 3, 2, kText, kWereCalledText, kSameLine, kAlways},
-    {15, kFollows, 10, kText, "READ-ONLY FILES", kSameLine, kAlways},
-    {15, kFollows, 2, kText, ".  This particular king ", kSameLine, kAlways},
-    {15, kFollows, 10, kText, "did not choose to send", kSameLine, kNoReadOnlyFiles},
-    {15, kFollows, 2, kText, "sent out", kSameLine, kSomeReadOnlyFiles},
-    {15, kFollows, 10, kReadOnlyFiles, {}, kSameLine, kSomeReadOnlyFiles},
-    {16, 3, 2, kText, "read-only files.", kLineEnd, kAlways},
-    {18, 8, 2, kText, "Some of the king's subjects were meant to mingle with the others,", kLineEnd, kAlways},
-    {19, 3, 2, kText, "but he didn't want them to be noticed.  In this case, he sent", kSameLine, kAlways},
-    {19, kFollows, 10, kText, " HIDDEN", kLineEnd, kAlways},
-    {20, 3, 10, kText, kFilesText, kSameLine, kAlways},
-    {20, kFollows, 2, kText, kFullStopText, kSameLine, kAlways},
-    {20, kFollows, 2, kText, "  But the king trusted his subjects in ", kSameLine, kNoHiddenFiles},
-    {20, kFollows, 10, kKingdomLetter, {}, kSameLine, kNoHiddenFiles},
-    {20, kFollows, 2, kText, ", so there were ", kSameLine, kNoHiddenFiles},
-    {20, kFollows, 10, kText, kNoText, kLineEnd, kNoHiddenFiles},
-    {21, 3, 2, kText, "hidden files placed among his subjects.", kLineEnd, kNoHiddenFiles},
-    {20, kFollows, 2, kText, "  This king sent", kSameLine, kSomeHiddenFiles},
-    {20, kFollows, 10, kHiddenFiles, {}, kSameLine, kSomeHiddenFiles},
-    {20, kFollows, 2, kText, "hidden files out into ", kSameLine, kSomeHiddenFiles},
-    {20, kFollows, 10, kKingdomLetter, {}, kSameLine, kSomeHiddenFiles},
-    {20, kFollows, 10, kText, kFullStopText, kLineEnd, kSomeHiddenFiles},
-    {21, 71, 26, kText, "Page 1", kLineEnd, kAlways},
+constexpr Row kPageOne[] = {
+    {6, 8, 2, "Once upon a time, there was a King, this king ruled a kingdom", kLineEnd, kText, kAlways},
+    {7, 3, 2, {}, kSameLine, kTakeKingdomLetter, kAlways},
+    {7, kFollows, 2, "called ", kSameLine, kText, kAlways},
+    {7, kFollows, 10, {}, kSameLine, kKingdomLetter, kAlways},
+    {7, kFollows, 2, ".  ", kSameLine, kText, kAlways},
+    {7, kFollows, 2, "In this Kingdom, his subjects, called ", kSameLine, kText, kAlways},
+    {7, kFollows, 10, kFilesText, kSameLine, kText, kAlways},
+    {7, kFollows, 2, ", numbered", kSameLine, kText, kAlways},
+    {7, kFollows, 10, {}, kSameLine, kRootEntries, kAlways},
+    {7, kFollows, 2, kFullStopText, kLineEnd, kText, kAlways},
+    {9, 8, 2, "Sometimes, the king would put subjects in charge of certain jobs", kLineEnd, kText, kAlways},
+    {10, 3, 2, "in his kingdom.  These subjects were called ", kSameLine, kText, kAlways},
+    {10, kFollows, 10, "SYSTEM FILES", kSameLine, kText, kAlways},
+    {10, kFollows, 2, ".  In the kingdom", kLineEnd, kText, kAlways},
+    {11, 3, 2, "of ", kSameLine, kText, kAlways},
+    {11, kFollows, 10, {}, kSameLine, kKingdomLetter, kAlways},
+    {11, kFollows, 2, ", there were", kSameLine, kText, kAlways},
+    {11, kFollows, 10, " no ", kSameLine, kText, kNoSystemFiles},
+    {11, kFollows, 10, {}, kSameLine, kSystemFiles, kSomeSystemFiles},
+    {11, kFollows, 2, "system files.", kLineEnd, kText, kAlways},
+    {13, 8, 2, "Some of his subjects were sent as observers, and the king was", kLineEnd, kText, kAlways},
+    {14, 3, 2, "the only one who could order them out of their territory. These subjects", kSameLine, kText, kAlways},
+    {15, 3, 2, kWereCalledText, kSameLine, kText, kAlways},
+    {15, kFollows, 10, "READ-ONLY FILES", kSameLine, kText, kAlways},
+    {15, kFollows, 2, ".  This particular king ", kSameLine, kText, kAlways},
+    {15, kFollows, 10, "did not choose to send", kSameLine, kText, kNoReadOnlyFiles},
+    {15, kFollows, 2, "sent out", kSameLine, kText, kSomeReadOnlyFiles},
+    {15, kFollows, 10, {}, kSameLine, kReadOnlyFiles, kSomeReadOnlyFiles},
+    {16, 3, 2, "read-only files.", kLineEnd, kText, kAlways},
+    {18, 8, 2, "Some of the king's subjects were meant to mingle with the others,", kLineEnd, kText, kAlways},
+    {19, 3, 2, "but he didn't want them to be noticed.  In this case, he sent", kSameLine, kText, kAlways},
+    {19, kFollows, 10, " HIDDEN", kLineEnd, kText, kAlways},
+    {20, 3, 10, kFilesText, kSameLine, kText, kAlways},
+    {20, kFollows, 2, kFullStopText, kSameLine, kText, kAlways},
+    {20, kFollows, 2, "  But the king trusted his subjects in ", kSameLine, kText, kNoHiddenFiles},
+    {20, kFollows, 10, {}, kSameLine, kKingdomLetter, kNoHiddenFiles},
+    {20, kFollows, 2, ", so there were ", kSameLine, kText, kNoHiddenFiles},
+    {20, kFollows, 10, kNoText, kLineEnd, kText, kNoHiddenFiles},
+    {21, 3, 2, "hidden files placed among his subjects.", kLineEnd, kText, kNoHiddenFiles},
+    {20, kFollows, 2, "  This king sent", kSameLine, kText, kSomeHiddenFiles},
+    {20, kFollows, 10, {}, kSameLine, kHiddenFiles, kSomeHiddenFiles},
+    {20, kFollows, 2, "hidden files out into ", kSameLine, kText, kSomeHiddenFiles},
+    {20, kFollows, 10, {}, kSameLine, kKingdomLetter, kSomeHiddenFiles},
+    {20, kFollows, 10, kFullStopText, kLineEnd, kText, kSomeHiddenFiles},
+    {21, 71, 26, "Page 1", kLineEnd, kText, kAlways},
 };
 
 bool Holds(When when, const DiskCensus& census) {
@@ -105,27 +105,24 @@ void TakeKingdomLetter(DriveContext& drive) {
   drive.kingdom_letter.Assign(TextView(active.Data(), active.Empty() ? 0u : 1u));
 }
 
-void WritePiece(Console& console, const Piece& piece, DriveContext& drive,
-                const DiskCensus& census) {
-  switch (piece.shows) {
-    case kText: WritePieceText(console, piece.text, piece.line_end); return;
+void WriteRow(Console& console, const Row& row, DriveContext& drive, const DiskCensus& census) {
+  switch (row.shows) {
+    case kText: WriteRowText(console, row.text, row.line_end); return;
     case kTakeKingdomLetter: TakeKingdomLetter(drive); return;
-    case kKingdomLetter: WritePieceText(console, drive.kingdom_letter, piece.line_end); return;
-    case kRootEntries: WritePieceCount(console, census.root_entry_count, piece.line_end); return;
-    case kSystemFiles: WritePieceCount(console, census.system_file_count, piece.line_end); return;
-    case kReadOnlyFiles: WritePieceCount(console, census.read_only_file_count, piece.line_end); return;
-    case kHiddenFiles: WritePieceCount(console, census.hidden_file_count, piece.line_end); return;
+    case kKingdomLetter: WriteRowText(console, drive.kingdom_letter, row.line_end); return;
+    case kRootEntries: WriteRowCount(console, census.root_entry_count, row.line_end); return;
+    case kSystemFiles: WriteRowCount(console, census.system_file_count, row.line_end); return;
+    case kReadOnlyFiles: WriteRowCount(console, census.read_only_file_count, row.line_end); return;
+    case kHiddenFiles: WriteRowCount(console, census.hidden_file_count, row.line_end); return;
   }
 }
 
 }  // namespace
 
 void TellPageOne(Console& console, DriveContext& drive, const DiskCensus& census) {
-  for (const Piece& piece : kPageOne) {
-    if (!Holds(piece.when, census)) continue;
-    PlacePiece(console, piece.row, piece.column, piece.colour);
-    WritePiece(console, piece, drive, census);
-  }
+  WriteRows(
+      console, kPageOne, [&census](When when) { return Holds(when, census); },
+      [&](const Row& row) { WriteRow(console, row, drive, census); });
 }
 
 }  // namespace vq

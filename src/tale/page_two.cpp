@@ -6,7 +6,7 @@
 #include "tale/page_two.h"
 
 #include "screen/keyboard_wait.h"
-#include "tale/page_writer.h"
+#include "tale/screen_rows.h"
 #include "tale/tale_texts.h"
 
 namespace vq {
@@ -32,56 +32,56 @@ enum class When : uint8_t {
   kSomeHiddenSubdirectories,  // and so some subdirectories
 };
 
-using Piece = PagePiece<Shows, When>;
+using Row = ScreenRow<Shows, When>;
 
 using enum Shows;
 using enum When;
 
-constexpr Piece kPageTwo[] = {
-    {5, 8, 2, kText, "Some kingdoms had small villages.  These ", kSameLine, kAlways},
-    {5, kFollows, 2, kText, kWereCalledText, kSameLine, kAlways},
-    {5, kFollows, 10, kText, "SUBDIRECTORIES", kSameLine, kAlways},
-    {5, kFollows, 2, kText, kFullStopText, kLineEnd, kAlways},
-    {6, 3, 2, kText, "This king ", kSameLine, kAlways},
-    {6, kFollows, 2, kText, "chose to have all his subjects live in ", kSameLine, kNoSubdirectories},
-    {6, kFollows, 10, kText, "only one directory", kSameLine, kNoSubdirectories},
-    {6, kFollows, 2, kText, kFullStopText, kLineEnd, kNoSubdirectories},
-    {6, kFollows, 2, kText, "had", kSameLine, kSomeSubdirectories},
-    {6, kFollows, 10, kSubdirectories, {}, kSameLine, kSomeSubdirectories},
-    {6, kFollows, 2, kText, "subdirectories ", kSameLine, kSomeSubdirectories},
-    {6, kFollows, 2, kText, "in his kingdom.  Some of the subdirectories", kLineEnd, kSomeSubdirectories},
-    {7, 3, 2, kText, "were in the forests of his kingdom; the subdirectories were called", kLineEnd, kSomeSubdirectories},
-    {8, 3, 10, kText, "HIDDEN SUBDIRECTORIES", kSameLine, kSomeSubdirectories},
-    {8, kFollows, 2, kText, ".  But this king had ", kSameLine, kNoHiddenSubdirectories},
-    {8, kFollows, 10, kText, kNoText, kSameLine, kNoHiddenSubdirectories},
-    {8, kFollows, 2, kText, " villages in his forests.", kLineEnd, kNoHiddenSubdirectories},
-    {8, kFollows, 2, kText, ".  The king had", kSameLine, kSomeHiddenSubdirectories},
-    {8, kFollows, 10, kHiddenSubdirectories, {}, kSameLine, kSomeHiddenSubdirectories},
-    {8, kFollows, 2, kText, "villages in his forests.", kLineEnd, kSomeHiddenSubdirectories},
-    {10, 8, 2, kText, "The kingdom of ", kSameLine, kAlways},
-    {10, kFollows, 10, kKingdomLetter, {}, kSameLine, kAlways},
-    {10, kFollows, 2, kText, " was strangely divided. What we call ACRES, the king", kLineEnd, kAlways},
-    {11, 3, 2, kText, "oddly enough, chose to call ", kSameLine, kAlways},
-    {11, kFollows, 10, kText, "BYTES", kSameLine, kAlways},
-    {11, kFollows, 2, kText, ".  He also grouped the bytes into ", kLineEnd, kAlways},
-    {12, 3, 2, kText, "areas he called ", kSameLine, kAlways},
-    {12, kFollows, 10, kText, "CLUSTERS", kSameLine, kAlways},
-    {12, kFollows, 2, kText, kFullStopText, kSameLine, kAlways},
-    {12, kFollows, 2, kText, " His surveyors discovered that the king owned", kLineEnd, kAlways},
-    {13, 3, 10, kTotalBytes, {}, kSameLine, kAlways},
-    {13, kFollows, 2, kText, " bytes of land in the kingdom.  According", kSameLine, kAlways},
-    {13, kFollows, 2, kText, " to the kings'", kLineEnd, kAlways},
-    {14, 3, 2, kText, "decree, the bytes were set up in groups of", kSameLine, kAlways},
-    {14, kFollows, 10, kClusterBytes, {}, kSameLine, kAlways},
-    {14, kFollows, 2, kText, " clusters.", kLineEnd, kAlways},
-    {16, 8, 2, kText, "The king of ", kSameLine, kAlways},
-    {16, kFollows, 10, kKingdomLetter, {}, kSameLine, kAlways},
-    {16, kFollows, 2, kText, " took a census of the land, and found that", kSameLine, kAlways},
-    {16, kFollows, 10, kFreeBytes, {}, kSameLine, kAlways},
-    {17, 3, 2, kText, "bytes of land were still free for the files to occupy.", kLineEnd, kAlways},
-    {19, 8, 2, kText, "So the king was satisfied, and they will all live happily ever ", kLineEnd, kAlways},
-    {20, 3, 2, kText, "after (as long as his subjects don't 'unexpectedly' move out!).", kLineEnd, kAlways},
-    {21, 68, 26, kText, "The End", kLineEnd, kAlways},
+constexpr Row kPageTwo[] = {
+    {5, 8, 2, "Some kingdoms had small villages.  These ", kSameLine, kText, kAlways},
+    {5, kFollows, 2, kWereCalledText, kSameLine, kText, kAlways},
+    {5, kFollows, 10, "SUBDIRECTORIES", kSameLine, kText, kAlways},
+    {5, kFollows, 2, kFullStopText, kLineEnd, kText, kAlways},
+    {6, 3, 2, "This king ", kSameLine, kText, kAlways},
+    {6, kFollows, 2, "chose to have all his subjects live in ", kSameLine, kText, kNoSubdirectories},
+    {6, kFollows, 10, "only one directory", kSameLine, kText, kNoSubdirectories},
+    {6, kFollows, 2, kFullStopText, kLineEnd, kText, kNoSubdirectories},
+    {6, kFollows, 2, "had", kSameLine, kText, kSomeSubdirectories},
+    {6, kFollows, 10, {}, kSameLine, kSubdirectories, kSomeSubdirectories},
+    {6, kFollows, 2, "subdirectories ", kSameLine, kText, kSomeSubdirectories},
+    {6, kFollows, 2, "in his kingdom.  Some of the subdirectories", kLineEnd, kText, kSomeSubdirectories},
+    {7, 3, 2, "were in the forests of his kingdom; the subdirectories were called", kLineEnd, kText, kSomeSubdirectories},
+    {8, 3, 10, "HIDDEN SUBDIRECTORIES", kSameLine, kText, kSomeSubdirectories},
+    {8, kFollows, 2, ".  But this king had ", kSameLine, kText, kNoHiddenSubdirectories},
+    {8, kFollows, 10, kNoText, kSameLine, kText, kNoHiddenSubdirectories},
+    {8, kFollows, 2, " villages in his forests.", kLineEnd, kText, kNoHiddenSubdirectories},
+    {8, kFollows, 2, ".  The king had", kSameLine, kText, kSomeHiddenSubdirectories},
+    {8, kFollows, 10, {}, kSameLine, kHiddenSubdirectories, kSomeHiddenSubdirectories},
+    {8, kFollows, 2, "villages in his forests.", kLineEnd, kText, kSomeHiddenSubdirectories},
+    {10, 8, 2, "The kingdom of ", kSameLine, kText, kAlways},
+    {10, kFollows, 10, {}, kSameLine, kKingdomLetter, kAlways},
+    {10, kFollows, 2, " was strangely divided. What we call ACRES, the king", kLineEnd, kText, kAlways},
+    {11, 3, 2, "oddly enough, chose to call ", kSameLine, kText, kAlways},
+    {11, kFollows, 10, "BYTES", kSameLine, kText, kAlways},
+    {11, kFollows, 2, ".  He also grouped the bytes into ", kLineEnd, kText, kAlways},
+    {12, 3, 2, "areas he called ", kSameLine, kText, kAlways},
+    {12, kFollows, 10, "CLUSTERS", kSameLine, kText, kAlways},
+    {12, kFollows, 2, kFullStopText, kSameLine, kText, kAlways},
+    {12, kFollows, 2, " His surveyors discovered that the king owned", kLineEnd, kText, kAlways},
+    {13, 3, 10, {}, kSameLine, kTotalBytes, kAlways},
+    {13, kFollows, 2, " bytes of land in the kingdom.  According", kSameLine, kText, kAlways},
+    {13, kFollows, 2, " to the kings'", kLineEnd, kText, kAlways},
+    {14, 3, 2, "decree, the bytes were set up in groups of", kSameLine, kText, kAlways},
+    {14, kFollows, 10, {}, kSameLine, kClusterBytes, kAlways},
+    {14, kFollows, 2, " clusters.", kLineEnd, kText, kAlways},
+    {16, 8, 2, "The king of ", kSameLine, kText, kAlways},
+    {16, kFollows, 10, {}, kSameLine, kKingdomLetter, kAlways},
+    {16, kFollows, 2, " took a census of the land, and found that", kSameLine, kText, kAlways},
+    {16, kFollows, 10, {}, kSameLine, kFreeBytes, kAlways},
+    {17, 3, 2, "bytes of land were still free for the files to occupy.", kLineEnd, kText, kAlways},
+    {19, 8, 2, "So the king was satisfied, and they will all live happily ever ", kLineEnd, kText, kAlways},
+    {20, 3, 2, "after (as long as his subjects don't 'unexpectedly' move out!).", kLineEnd, kText, kAlways},
+    {21, 68, 26, "The End", kLineEnd, kText, kAlways},
 };
 
 // The frame's text area: rows 5 to 21, columns 3 to 78.
@@ -115,23 +115,23 @@ void WriteSpacedFigure(Console& console, TextView figure, bool line_end) {
   Text<kSpacedFigureLength> spaced;
   if (StartsWithDigit(figure)) spaced.Append(' ');
   spaced.Append(figure);
-  WritePieceText(console, spaced, line_end);
+  WriteRowText(console, spaced, line_end);
 }
 
-void WritePiece(Console& console, const Piece& piece, const DriveContext& drive,
-                const DiskCensus& census, const CapacityFigures& capacity) {
-  switch (piece.shows) {
-    case kText: WritePieceText(console, piece.text, piece.line_end); return;
-    case kKingdomLetter: WritePieceText(console, drive.kingdom_letter, piece.line_end); return;
+void WriteRow(Console& console, const Row& row, const DriveContext& drive,
+              const DiskCensus& census, const CapacityFigures& capacity) {
+  switch (row.shows) {
+    case kText: WriteRowText(console, row.text, row.line_end); return;
+    case kKingdomLetter: WriteRowText(console, drive.kingdom_letter, row.line_end); return;
     case kSubdirectories:
-      WritePieceCount(console, census.subdirectory_count, piece.line_end);
+      WriteRowCount(console, census.subdirectory_count, row.line_end);
       return;
     case kHiddenSubdirectories:
-      WritePieceCount(console, census.hidden_subdirectory_count, piece.line_end);
+      WriteRowCount(console, census.hidden_subdirectory_count, row.line_end);
       return;
-    case kTotalBytes: WritePieceText(console, capacity.total_bytes_text, piece.line_end); return;
-    case kClusterBytes: WriteSpacedFigure(console, capacity.cluster_bytes_text, piece.line_end); return;
-    case kFreeBytes: WriteSpacedFigure(console, capacity.free_bytes_text, piece.line_end); return;
+    case kTotalBytes: WriteRowText(console, capacity.total_bytes_text, row.line_end); return;
+    case kClusterBytes: WriteSpacedFigure(console, capacity.cluster_bytes_text, row.line_end); return;
+    case kFreeBytes: WriteSpacedFigure(console, capacity.free_bytes_text, row.line_end); return;
   }
 }
 
@@ -153,11 +153,9 @@ void WipePage(Console& console, int16_t& pause_count) {
 void TellPageTwo(Console& console, const DriveContext& drive, const DiskCensus& census,
                  const CapacityFigures& capacity, int16_t& pause_count) {
   WipePage(console, pause_count);
-  for (const Piece& piece : kPageTwo) {
-    if (!Holds(piece.when, census)) continue;
-    PlacePiece(console, piece.row, piece.column, piece.colour);
-    WritePiece(console, piece, drive, census, capacity);
-  }
+  WriteRows(
+      console, kPageTwo, [&census](When when) { return Holds(when, census); },
+      [&](const Row& row) { WriteRow(console, row, drive, census, capacity); });
 }
 
 }  // namespace vq

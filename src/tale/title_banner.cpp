@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-/* The title banner as a table of frames and texts, in output order. Every
- * frame is green; the texts set their colour only where it changes, so
- * "By: " follows the second frame in the frame's own green. */
+/* The title banner: three frames, each followed by the rows of text it
+ * holds. Every frame is green; the texts set their colour only where it
+ * changes, so "By: " follows the second frame in the frame's own green. */
 #include "tale/title_banner.h"
 
 #include "screen/console.h"
 #include "tale/maker.h"
-#include "tale/text_rows.h"
+#include "tale/screen_rows.h"
 
 namespace vq {
 namespace {
@@ -16,49 +16,47 @@ constexpr int16_t kFrameColour = 2;
 constexpr int16_t kGreen = 2;
 constexpr int16_t kLightGreen = 10;
 
-struct BannerStep {
-  bool frame;
-  BoxSpec box;
-  TextRow text;
+constexpr BoxSpec kTitleFrame{1, 3, 1, 15};
+constexpr PlainRow kTitle[] = {
+    {2, 3, kLightGreen, "Realm Quill", kLineEnd},
 };
 
-constexpr BannerStep Frame(int16_t top, int16_t bottom, int16_t left, int16_t right) {
-  return {true, {top, bottom, left, right}, {}};
-}
-
-constexpr BannerStep Piece(TextRow text) { return {false, {}, text}; }
-
-constexpr BannerStep kBanner[] = {
-    Frame(1, 3, 1, 15),
-    Piece({2, 3, kLightGreen, "Realm Quill", true}),
-    Frame(1, 3, 17, 45),
-    Piece({2, 19, kGreen, "By: ", false}),
-    Piece({kFollows, kFollows, kLightGreen, kMakerName, false}),
-    Piece({kFollows, kFollows, kGreen, kMakerNotice, true}),
-    Frame(1, 3, 57, 79),
+constexpr BoxSpec kMakerFrame{1, 3, 17, 45};
+constexpr PlainRow kMakerLine[] = {
+    {2, 19, kGreen, "By: ", kSameLine},
+    {2, kFollows, kLightGreen, kMakerName, kSameLine},
+    {2, kFollows, kGreen, kMakerNotice, kLineEnd},
 };
 
-constexpr TextRow kActiveDriveLabel = {2, 59, kGreen, "Active Drive:  ", false};
+// Its text comes once the drive is known (ShowActiveDrive).
+constexpr BoxSpec kDriveFrame{1, 3, 57, 79};
+
+constexpr PlainRow kActiveDriveLabel = {2, 59, kGreen, "Active Drive:  ", kSameLine};
 constexpr int16_t kActiveDriveColour = kLightGreen;
+
+void DrawBannerFrame(Console& console, BoxSpec& box, const BoxSpec& place) {
+  console.SetColour(kFrameColour, 0, 0);
+  box = place;
+  DrawSingleFrame(console, box);
+}
 
 }  // namespace
 
 void ShowTitleBanner(Console& console, BoxSpec& box) {
-  for (const BannerStep& step : kBanner) {
-    if (step.frame) {
-      console.SetColour(kFrameColour, 0, 0);
-      box = step.box;
-      DrawSingleFrame(console, box);
-    } else {
-      WriteTextRow(console, step.text);
-    }
-  }
+  DrawBannerFrame(console, box, kTitleFrame);
+  WriteRows(console, kTitle);
+  DrawBannerFrame(console, box, kMakerFrame);
+  WriteRows(console, kMakerLine);
+  DrawBannerFrame(console, box, kDriveFrame);
 }
 
 void ShowActiveDrive(Console& console, TextView active_drive) {
+  const PlainRow rows[] = {
+      kActiveDriveLabel,
+      {2, kFollows, kActiveDriveColour, active_drive, kLineEnd},
+  };
   console.SetColour(kActiveDriveLabel.colour, 0, 0);
-  WriteTextRow(console, kActiveDriveLabel);
-  WriteTextRow(console, {kFollows, kFollows, kActiveDriveColour, active_drive, true});
+  WriteRows(console, rows);
 }
 
 }  // namespace vq
