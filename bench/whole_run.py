@@ -105,7 +105,7 @@ def one_run(program, number, folder):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("program", nargs="?", default="build/volquill")
+    parser.add_argument("program", nargs="?", default="build-test/volquill")
     parser.add_argument("--runs", type=int, default=3)
     options = parser.parse_args()
     if shutil.which("tmux") is None:

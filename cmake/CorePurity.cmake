@@ -43,6 +43,40 @@ set(purity_stub_dir ${CMAKE_BINARY_DIR}/purity-include)
 file(MAKE_DIRECTORY ${purity_stub_dir}/gnu)
 file(TOUCH ${purity_stub_dir}/gnu/stubs-32.h)
 
+# The check is a guard, not a part of the program: where the compiler
+# cannot make 16-bit objects or the binutils are missing, the plain build
+# goes on without it and says so. A test build insists on it.
+find_program(VOLQUILL_PURITY_LD NAMES ld.bfd ld)
+find_program(VOLQUILL_PURITY_NM NAMES nm)
+if(NOT DEFINED VOLQUILL_PURITY_USABLE)
+  set(probe ${CMAKE_BINARY_DIR}/purity-probe)
+  file(WRITE ${probe}.cpp "#include <cstdint>\nuint32_t probe(uint32_t v) { return v * 3; }\n")
+  set(usable OFF)
+  if(VOLQUILL_PURITY_LD AND VOLQUILL_PURITY_NM)
+    execute_process(
+      COMMAND ${CMAKE_CXX_COMPILER} ${VOLQUILL_PURITY_FLAGS} -isystem ${purity_stub_dir}
+              -c ${probe}.cpp -o ${probe}.o
+      RESULT_VARIABLE compile_result OUTPUT_QUIET ERROR_QUIET)
+    if(compile_result EQUAL 0)
+      execute_process(
+        COMMAND ${VOLQUILL_PURITY_LD} -m elf_i386 -r ${probe}.o -o ${probe}-linked.o
+        RESULT_VARIABLE link_result OUTPUT_QUIET ERROR_QUIET)
+      if(link_result EQUAL 0)
+        set(usable ON)
+      endif()
+    endif()
+  endif()
+  set(VOLQUILL_PURITY_USABLE ${usable} CACHE BOOL "The compiler and binutils can run the core purity check")
+endif()
+if(NOT VOLQUILL_PURITY_USABLE)
+  set(reason "${CMAKE_CXX_COMPILER} cannot make 16-bit objects or ld/nm is missing")
+  if(VOLQUILL_TESTS)
+    message(FATAL_ERROR "Core purity check: ${reason} (Debian packages g++ and binutils)")
+  endif()
+  message(STATUS "Core purity check: skipped, ${reason}")
+  return()
+endif()
+
 set(purity_objects)
 foreach(source ${VOLQUILL_CORE_SOURCES})
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${source})
@@ -63,8 +97,6 @@ endforeach()
 
 # One relocatable object of the whole core, so that a symbol one core file
 # defines and another uses counts as defined.
-find_program(VOLQUILL_PURITY_LD NAMES ld.bfd ld REQUIRED)
-find_program(VOLQUILL_PURITY_NM NAMES nm REQUIRED)
 set(purity_core ${CMAKE_BINARY_DIR}/purity/core.o)
 set(purity_stamp ${CMAKE_BINARY_DIR}/purity/core.checked)
 add_custom_command(
