@@ -11,7 +11,8 @@ namespace {
 
 constexpr uint8_t kDriveCodeMask = 0x1F;
 constexpr int kShortestNameText = 12;
-constexpr int kLongestFoundName = 12;
+// The name field without its NUL.
+constexpr int kLongestFoundName = pc::FindRecord::kNameSize - 1;
 
 // The drive code of a text's first character: 1 for A or a, 0 for the
 // current drive.
@@ -88,7 +89,7 @@ void FoundName(DosRoutines& routines, TextBuffer& text, int16_t& count) {
   }
   int16_t copied = 0;
   while (copied < kLongestFoundName) {
-    uint8_t c = routines.area.bytes[static_cast<unsigned>(kFoundNameOffset + copied)];
+    uint8_t c = routines.area.Record().Name()[copied];
     if (c == 0) break;
     text[copied] = static_cast<char>(c);
     ++copied;
@@ -108,23 +109,23 @@ void SetAttributes(DosRoutines& routines, const TextBuffer& name, const uint16_t
 }
 
 void FoundAttribute(DosRoutines& routines, uint16_t& attribute) {
-  attribute = routines.area.bytes[kFoundAttributeOffset];
+  attribute = routines.area.Record().Attribute();
 }
 
 void FoundSize(DosRoutines& routines, uint16_t& low_word, uint16_t& high_word) {
-  low_word = routines.area.Word(kFoundSizeOffset);
-  high_word = routines.area.Word(kFoundSizeOffset + 2);
+  low_word = routines.area.Record().SizeLowWord();
+  high_word = routines.area.Record().SizeHighWord();
 }
 
 void FoundTime(DosRoutines& routines, uint16_t& hour, uint16_t& minute, uint16_t& second) {
-  uint16_t packed = routines.area.Word(kFoundTimeOffset);
+  uint16_t packed = routines.area.Record().Time();
   hour = Bits(packed, 11, 5);
   minute = Bits(packed, 5, 6);
   second = static_cast<uint16_t>(Bits(packed, 0, 5) * 2);
 }
 
 void FoundDate(DosRoutines& routines, uint16_t& month, uint16_t& day, uint16_t& year) {
-  uint16_t packed = routines.area.Word(kFoundDateOffset);
+  uint16_t packed = routines.area.Record().Date();
   month = Bits(packed, 5, 4);
   day = Bits(packed, 0, 5);
   year = static_cast<uint16_t>(Bits(packed, 9, 7) + 1980);

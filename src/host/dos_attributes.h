@@ -1,21 +1,27 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-// The attribute bits of a DOS directory entry and the rule by which the
-// directory search lets an entry through its attribute mask.
+// The attribute bits of a DOS directory entry (pc/find_record.h) as the
+// kernel and its volumes name them, and the rule by which the directory
+// search lets an entry through its attribute mask.
 #pragma once
 
 #include <cstdint>
 
+#include "pc/find_record.h"
+
 namespace host {
 
-inline constexpr uint8_t kReadOnly = 0x01;
-inline constexpr uint8_t kHidden = 0x02;
-inline constexpr uint8_t kSystem = 0x04;
-inline constexpr uint8_t kVolumeLabel = 0x08;
-inline constexpr uint8_t kDirectory = 0x10;
-inline constexpr uint8_t kArchive = 0x20;
+using pc::kArchive;
+using pc::kDirectory;
+using pc::kHidden;
+using pc::kReadOnly;
+using pc::kSystem;
+using pc::kVolumeLabel;
+
 // The bits of DOS's own attribute byte; higher ones belong to other systems.
-inline constexpr uint8_t kDosAttributeBits = 0x3F;
+inline constexpr uint8_t kDosAttributeBits =
+    kReadOnly | kHidden | kSystem | kVolumeLabel | kDirectory | kArchive;
+static_assert(kDosAttributeBits == 0x3F);
 
 // As DOS's search applies a mask: entries with only read-only and archive
 // bits always pass; hidden, system and directory entries only when the mask

@@ -1,26 +1,23 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
+// The kernel's search state in its 21 bytes, and the found entry written
+// through the record's view.
 #include "host/find_record.h"
 
 #include <algorithm>
 
+#include "pc/find_record.h"
+
 namespace host {
 namespace {
 
-constexpr int kDriveAt = 0;
-constexpr int kListingAt = 1;
-constexpr int kNextAt = 5;
-constexpr int kMaskAt = 9;
-constexpr int kPatternAt = 10;
-static_assert(kPatternAt + 11 == kSearchStateBytes);
-
-constexpr int kAttributeAt = 21;
-constexpr int kTimeAt = 22;
-constexpr int kDateAt = 24;
-constexpr int kSizeAt = 26;
-constexpr int kNameAt = 30;
-constexpr int kNameBytes = 13;
-static_assert(kNameAt + kNameBytes == kFindRecordBytes);
+// Where the kernel keeps each part of its state, from the record's start.
+constexpr int kDriveAt = pc::FindRecord::kSearchStateAt;
+constexpr int kListingAt = kDriveAt + 1;
+constexpr int kNextAt = kListingAt + 4;
+constexpr int kMaskAt = kNextAt + 4;
+constexpr int kPatternAt = kMaskAt + 1;
+static_assert(kPatternAt + 11 == pc::FindRecord::kSearchStateAt + pc::FindRecord::kSearchStateSize);
 
 void PutWord(uint8_t* at, uint16_t value) {
   at[0] = static_cast<uint8_t>(value);
@@ -57,14 +54,13 @@ SearchState ReadSearchState(const uint8_t* area) {
 }
 
 void WriteFoundEntry(const DirEntry& entry, uint8_t* area) {
-  area[kAttributeAt] = entry.attributes;
-  PutWord(area + kTimeAt, entry.time);
-  PutWord(area + kDateAt, entry.date);
-  PutLong(area + kSizeAt, entry.size);
-  uint8_t* name = area + kNameAt;
-  std::fill(name, name + kNameBytes, uint8_t{0});
-  size_t length = std::min<size_t>(entry.name.size(), kNameBytes - 1);
-  std::copy(entry.name.begin(), entry.name.begin() + static_cast<long>(length), name);
+  pc::FindRecord record(area);
+  record.SetAttribute(entry.attributes);
+  record.SetTime(entry.time);
+  record.SetDate(entry.date);
+  record.SetSize(entry.size);
+  size_t length = std::min<size_t>(entry.name.size(), pc::FindRecord::kNameSize);
+  record.SetName(entry.name.data(), static_cast<int>(length));
 }
 
 }  // namespace host

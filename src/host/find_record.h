@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-// The find record DOS writes in the transfer area: the 21-byte search
-// state that FindNext continues from, then the entry found. The kernel's
-// state names the drive, the cached listing, where to go on, the mask and
-// the pattern, so that a search lives entirely in the caller's area.
+// The kernel's side of the find record (pc/find_record.h): the entry it
+// writes after the search state, and what it keeps in the 21 bytes of
+// that state, from which FindNext continues. The state names the drive,
+// the cached listing, where to go on, the mask and the pattern, so that a
+// search lives entirely in the caller's area.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,6 @@
 #include "host/dos_names.h"
 
 namespace host {
-
-inline constexpr int kSearchStateBytes = 21;
-inline constexpr int kFindRecordBytes = 43;
 
 struct SearchState {
   uint8_t drive = 0;         // 1 = A:
@@ -27,8 +25,8 @@ struct SearchState {
 void WriteSearchState(const SearchState& state, uint8_t* area);
 SearchState ReadSearchState(const uint8_t* area);
 
-// Attribute at 21, packed time at 22, date at 24, size at 26 (low word
-// first), the NUL-ended name at 30 with the rest of its 13 bytes zero.
+// The entry's attribute, time, date, size and NUL-ended name into the
+// record, in DOS's layout.
 void WriteFoundEntry(const DirEntry& entry, uint8_t* area);
 
 }  // namespace host

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "memory_dos.h"
+#include "pc/find_record.h"
 
 namespace {
 
@@ -293,7 +295,9 @@ TEST_F(Search, FoundNameNeedsTwelveCharactersAndWritesOnlyTheName) {
 
 TEST_F(Search, FoundNameTakesTwelveCharactersAtMost) {
   // A record whose name field has no NUL in its first twelve bytes.
-  for (int i = 0; i < vq::kFoundNameSize; ++i) routines.area.bytes[30 + i] = 'N';
+  for (int i = 0; i < pc::FindRecord::kNameSize; ++i) {
+    routines.area.bytes[pc::FindRecord::kNameAt + i] = 'N';
+  }
   vq::Text<16> text;
   text.Fill('.', 16);
   int16_t count = 0;
@@ -350,11 +354,29 @@ TEST(TransferArea, HasTheFindRecordLayoutAndStartsAllZero) {
   vq::PrivateTransferArea area;
   EXPECT_EQ(sizeof(area.bytes), 43u);
   EXPECT_EQ(area.bytes, (std::array<uint8_t, 43>{}));
-  EXPECT_EQ(vq::kFoundAttributeOffset, 21);
-  EXPECT_EQ(vq::kFoundTimeOffset, 22);
-  EXPECT_EQ(vq::kFoundDateOffset, 24);
-  EXPECT_EQ(vq::kFoundSizeOffset, 26);
-  EXPECT_EQ(vq::kFoundNameOffset, 30);
+  EXPECT_EQ(pc::FindRecord::kSearchStateSize, 21);
+  EXPECT_EQ(pc::FindRecord::kAttributeAt, 21);
+  EXPECT_EQ(pc::FindRecord::kTimeAt, 22);
+  EXPECT_EQ(pc::FindRecord::kDateAt, 24);
+  EXPECT_EQ(pc::FindRecord::kSizeAt, 26);
+  EXPECT_EQ(pc::FindRecord::kNameAt, 30);
+  EXPECT_EQ(pc::FindRecord::kNameSize, 13);
+}
+
+// The view reads DOS's bytes as DOS lays them out, words low byte first.
+TEST(TransferArea, TheRecordViewReadsTheBytesDosWrites) {
+  std::array<uint8_t, 43> bytes{};
+  const uint8_t entry[] = {0x21, 0x34, 0x12, 0x78, 0x56, 0xEF, 0xCD, 0xAB, 0x89,
+                           'A',  'B',  '.',  'C',  0};
+  std::copy(std::begin(entry), std::end(entry), bytes.begin() + 21);
+  pc::FindRecord record(bytes.data());
+  EXPECT_EQ(record.SearchState(), bytes.data());
+  EXPECT_EQ(record.Attribute(), 0x21);
+  EXPECT_EQ(record.Time(), 0x1234);
+  EXPECT_EQ(record.Date(), 0x5678);
+  EXPECT_EQ(record.SizeLowWord(), 0xCDEF);
+  EXPECT_EQ(record.SizeHighWord(), 0x89AB);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.Name())), "AB.C");
 }
 
 // The kernel's own search rule, which the censuses' tables rest on.

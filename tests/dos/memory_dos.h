@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pc/dos.h"
+#include "pc/find_record.h"
 
 namespace memdos {
 
@@ -186,7 +187,7 @@ class MemoryDos final : public pc::Dos {
     }
     searches_.push_back(Search{current_, d.current, Upper(pattern), attributes});
     uint16_t id = static_cast<uint16_t>(searches_.size() - 1);
-    std::memset(area_, 0, 21);
+    std::memset(area_, 0, pc::FindRecord::kSearchStateSize);
     area_[0] = kStateMark;
     area_[1] = static_cast<uint8_t>(id);
     area_[2] = static_cast<uint8_t>(id >> 8);
@@ -205,8 +206,8 @@ class MemoryDos final : public pc::Dos {
   // always found; hidden, system and directory entries only when the mask
   // has their bit; the volume label never under these masks.
   static bool Matches(uint8_t attribute, uint16_t mask) {
-    if (attribute & 0x08) return false;
-    return (attribute & 0x16 & ~mask) == 0;
+    if (attribute & pc::kVolumeLabel) return false;
+    return (attribute & (pc::kHidden | pc::kSystem | pc::kDirectory) & ~mask) == 0;
   }
 
  private:
@@ -298,14 +299,12 @@ class MemoryDos final : public pc::Dos {
   }
 
   void WriteRecord(const Entry& entry) {
-    area_[21] = entry.attribute;
-    area_[22] = static_cast<uint8_t>(entry.time);
-    area_[23] = static_cast<uint8_t>(entry.time >> 8);
-    area_[24] = static_cast<uint8_t>(entry.date);
-    area_[25] = static_cast<uint8_t>(entry.date >> 8);
-    for (int i = 0; i < 4; ++i) area_[26 + i] = static_cast<uint8_t>(entry.size >> (8 * i));
-    std::memset(area_ + 30, 0, 13);
-    std::memcpy(area_ + 30, entry.name.c_str(), entry.name.size() < 12 ? entry.name.size() : 12);
+    pc::FindRecord record(area_);
+    record.SetAttribute(entry.attribute);
+    record.SetTime(entry.time);
+    record.SetDate(entry.date);
+    record.SetSize(entry.size);
+    record.SetName(entry.name.c_str(), static_cast<int>(entry.name.size()));
   }
 
   std::map<uint8_t, Drive> drives_;
