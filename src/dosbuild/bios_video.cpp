@@ -17,13 +17,17 @@ BiosVideo::BiosVideo() {
   r.ax = 0x0F00;  // video mode; BH is the active page
   Interrupt<0x10>(r);
   page_ = High(r.bx);
-  r = Registers{};
+  shape_ = ReadHardwareCursor();
+}
+
+uint16_t BiosVideo::ReadHardwareCursor() {
+  Registers r;
   r.ax = 0x0300;
   r.bx = Word(page_, 0);
   Interrupt<0x10>(r);
-  shape_ = r.cx;
   row_ = High(r.dx) + 1;
   column_ = Low(r.dx) + 1;
+  return r.cx;
 }
 
 void BiosVideo::PlaceHardwareCursor(int row, int column) {
@@ -79,7 +83,11 @@ void BiosVideo::SetCursor(int row, int column) {
   cursor_away_ = false;
 }
 
+// DOS's console output (the error stop's lines) moves the cursor behind
+// the console's back: unless the console's own cell writes have moved it
+// since, the BIOS's cursor is where the next text goes.
 void BiosVideo::GetCursor(int& row, int& column) {
+  if (!cursor_away_) ReadHardwareCursor();
   row = row_;
   column = column_;
 }

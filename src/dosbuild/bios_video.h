@@ -30,6 +30,8 @@ class BiosVideo final : public pc::Video {
 
  private:
   void PlaceHardwareCursor(int row, int column);
+  // Function 03h: takes the cursor's place as the console's, gives its shape.
+  uint16_t ReadHardwareCursor();
   void Scroll(int top, int bottom, uint8_t attribute, uint8_t lines);
 
   uint8_t page_ = 0;
