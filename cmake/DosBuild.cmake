@@ -140,22 +140,29 @@ add_custom_target(volquill_dos ${dos_all}
   DEPENDS ${VOLQUILL_DOS_DIR}/VOLQUILL.COM ${VOLQUILL_DOS_DIR}/VQTEST.COM
           ${VOLQUILL_DOS_DIR}/VQCHECK.COM)
 
-# The comparison with the terminal build: DOSBox runs VQTEST.COM, the host
-# tool runs the same program in-process with the host DOS kernel, and
-# tests/dosbox/screens_test.py compares every screen. Each case is its own
-# test so that ctest runs them side by side; each takes about ten seconds
-# of the program's own pauses.
+# The comparison with the terminal build: a DOS emulator runs VQTEST.COM,
+# the host tool runs the same program in-process with the host DOS kernel,
+# and tests/dosbox/screens_test.py compares every screen and the cursor.
+# Two emulators: DOSBox 0.74 (DOS 5.0; FAT12, FAT16, a host folder) and
+# DOSBox-X from the npm package emulators under node (DOS 7.10; FAT32 too),
+# which `npm ci --prefix tests/dosbox/node` installs. Each case is its own
+# test so that ctest runs them side by side; each takes ten to fifteen
+# seconds of the program's own pauses.
 if(VOLQUILL_TESTS AND TARGET volquill_test_support)
   add_executable(dosbox_screens_tool ${CMAKE_SOURCE_DIR}/tests/dosbox/screens_tool.cpp)
   target_link_libraries(dosbox_screens_tool PRIVATE volquill_test_support)
   if(VOLQUILL_DOS_IN_ALL)
     enable_testing()
-    foreach(case floppy disk folder no_drive)
-      add_test(NAME dosbox.${case}
-               COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/dosbox/screens_test.py
-                       --vqtest ${VOLQUILL_DOS_DIR}/VQTEST.COM
-                       --tool $<TARGET_FILE:dosbox_screens_tool> --case ${case})
-      set_tests_properties(dosbox.${case} PROPERTIES TIMEOUT 240)
+    set(dosbox_cases floppy disk folder no_drive)
+    set(dosbox-x_cases floppy disk no_drive fat32 disk32)
+    foreach(emulator dosbox dosbox-x)
+      foreach(case ${${emulator}_cases})
+        add_test(NAME ${emulator}.${case}
+                 COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/dosbox/screens_test.py
+                         --emulator ${emulator} --vqtest ${VOLQUILL_DOS_DIR}/VQTEST.COM
+                         --tool $<TARGET_FILE:dosbox_screens_tool> --case ${case})
+        set_tests_properties(${emulator}.${case} PROPERTIES TIMEOUT 400)
+      endforeach()
     endforeach()
     add_test(NAME dosbox.services
              COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/dosbox/services_test.py

@@ -17,6 +17,19 @@ constexpr uint8_t kStackMark = 0x5A;
 // What MarkStack leaves unmarked below its own frame.
 constexpr uint16_t kMarkMargin = 64;
 
+// The BIOS data area's cursor of page 0: column and row bytes, from 0,
+// then (at 0060h) the shape word, end line low and start line high.
+constexpr FarAddress kCursorPosition{0x40, 0x50};
+constexpr FarAddress kCursorShape{0x40, 0x60};
+
+// A line of CURSOR.TXT is at most "start 25 80 2000\r\n"; one at the
+// start, one at each of the most screens the test build records, one at
+// the end, and room to spare.
+constexpr int kCursorLine = 20;
+constexpr int kCursorLines = 40;
+char cursor_notes[kCursorLine * kCursorLines];
+int cursor_notes_length = 0;
+
 // Room for "C:\SCREEN", five digits, ".BIN" and the NUL.
 using FileName = char[24];
 
@@ -34,6 +47,13 @@ int AppendNumber(char* name, int at, unsigned value) {
 
 int AppendText(char* name, int at, const char* text) {
   while (*text != 0) name[at++] = *text++;
+  return at;
+}
+
+int AppendHex(char* name, int at, uint16_t value) {
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    name[at++] = "0123456789ABCDEF"[(value >> shift) & 0xF];
+  }
   return at;
 }
 
@@ -99,6 +119,28 @@ void ScreenRecorder::RecordScreen() {
   end = AppendNumber(name, end, static_cast<unsigned>(++screens_));
   AppendText(name, end, ".BIN");
   WriteFile(name, cells, kScreenBytes);
+}
+
+void ScreenRecorder::NoteCursor(const char* when) {
+  if (cursor_notes_length + kCursorLine > static_cast<int>(sizeof cursor_notes)) return;
+  uint8_t position[2];
+  uint16_t shape;
+  CopyFromFar(kCursorPosition, position, sizeof position);
+  CopyFromFar(kCursorShape, &shape, sizeof shape);
+  char* line = cursor_notes + cursor_notes_length;
+  int end = AppendText(line, 0, when);
+  end = AppendText(line, end, " ");
+  end = AppendNumber(line, end, position[1] + 1u);
+  end = AppendText(line, end, " ");
+  end = AppendNumber(line, end, position[0] + 1u);
+  end = AppendText(line, end, " ");
+  end = AppendHex(line, end, shape);
+  end = AppendText(line, end, "\r\n");
+  cursor_notes_length += end;
+}
+
+void ScreenRecorder::RecordCursors() {
+  WriteFile("C:\\CURSOR.TXT", cursor_notes, static_cast<uint16_t>(cursor_notes_length));
 }
 
 void ScreenRecorder::RecordStatus(uint8_t status) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
 /* VQTEST.COM: VOLQUILL.COM with a keyboard that presses its own keys. At
- * each key wait (the program idles while it polls for a key) the screen is
- * recorded and a key is put into the BIOS queue; at the end the final
- * screen, the exit status and the depth of the stack are recorded.
+ * each key wait (the program idles while it polls for a key) the screen and
+ * the cursor are recorded and a key is put into the BIOS queue; at the end
+ * the final screen and cursor, the exit status and the depth of the stack
+ * are recorded. The cursor is noted at the start too, for the shape it
+ * must have again at the end.
  * Everything else is the real program on the real services. */
 #include "dosbuild/bios_clock.h"
 #include "dosbuild/bios_keyboard.h"
@@ -42,6 +44,8 @@ class RecordingProcess final : public pc::Process {
   void SetBreakChecking(bool on) override { process_.SetBreakChecking(on); }
   [[noreturn]] void Exit(uint8_t status) override {
     recorder_.RecordScreen();
+    recorder_.NoteCursor("end");
+    recorder_.RecordCursors();
     recorder_.RecordStatus(status);
     recorder_.RecordStack();
     process_.Exit(status);
@@ -63,6 +67,7 @@ class KeyPressingClock final : public dosbuild::BiosClock {
     if (what != pc::Waiting::kKey || keyboard_.KeyPending()) return;
     if (recorder_.screens() >= kMostScreens) process_.Exit(kStuckStatus);
     recorder_.RecordScreen();
+    recorder_.NoteCursor("wait");
     dosbuild::StuffKey(kPressedKey);
   }
 
@@ -77,6 +82,7 @@ class KeyPressingClock final : public dosbuild::BiosClock {
 int main() {
   dosbuild::ScreenRecorder recorder;
   recorder.MarkStack();
+  recorder.NoteCursor("start");
   dosbuild::IgnoreBreak();
   dosbuild::BiosVideo video;
   dosbuild::BiosKeyboard keyboard;

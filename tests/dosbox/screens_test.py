@@ -1,20 +1,36 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 The Realm Quill developers
-"""VQTEST.COM under DOSBox against the terminal build's in-process run.
+"""VQTEST.COM under a DOS emulator against the terminal build's in-process run.
 
 For one case (--case NAME) a fixture is made (a FAT image with mkfs.fat and
-mtools, or a host folder), DOSBox runs VQTEST.COM on it headless, and the
-host tool runs the same program in-process with the host DOS kernel on the
-same image or folder. Every screen that VQTEST.COM recorded at a key wait and
-at the end must equal the host tool's, cell for cell, attributes included;
-so must the exit status. A DOS batch step after the run writes the current
-directories with CD, which must be those of before the run.
+mtools, or a host folder), the emulator (--emulator) runs VQTEST.COM on it
+headless, and the host tool runs the same program in-process with the host
+DOS kernel on the same image or folder. Every screen that VQTEST.COM
+recorded at a key wait and at the end must equal the host tool's, cell for
+cell, attributes included; so must the cursor at those times (its place,
+and whether it shows, in the shape it had at the start) and the exit
+status. A DOS batch step after the run writes the current directories with
+CD, which must be those of before the run.
 
-What DOSBox cannot show is left to the terminal build's own tests: DOSBox
-raises no critical error (INT 24h), so no case has a drive that fails; it
-mishandles paths through hidden directories on images, so no case changes
-into one; and its FAT images stop at FAT16.
+Two emulators, two DOS versions:
+
+- dosbox: DOSBox 0.74 (Debian's package), which reports DOS 5.0: function
+  36h gives the free space; FAT12 and FAT16 images, and a host folder.
+- dosbox-x: DOSBox-X as the npm package "emulators" builds it, run under
+  node by node/run_dosbox_x.js, reporting DOS 7.10: function 7303h gives
+  the free space, and FAT32 images mount. Its drives are images in the
+  emulator's own memory; it has no case over a host folder.
+
+A run of the emulator that fails (it does not end, or it crashes) is tried
+once more, and the log says so.
+
+What the emulators cannot show is left to the terminal build's own tests:
+neither raises a critical error (INT 24h), so no case has a drive that
+fails; DOSBox mishandles paths through hidden directories on images, so no
+case changes into one; neither mounts a FAT volume without a partition
+table as a hard disk, so the FAT32 volume that the host reads as it is
+reaches DOSBox-X inside a disk with an MBR, byte for byte the same volume.
 
 A mounted host folder is where the two homes cannot agree on everything:
 DOSBox makes up the free space of a folder, and it lists "." and ".." in the
@@ -22,10 +38,12 @@ folder's root, which the program counts among the root's entries. On that
 drive the numbers of those fields are compared for being numbers in the
 same place and colour; every other cell must be equal.
 
-usage: screens_test.py --vqtest VQTEST.COM --tool dosbox_screens_tool --case NAME
+usage: screens_test.py --emulator dosbox|dosbox-x --vqtest VQTEST.COM
+                       --tool dosbox_screens_tool --case NAME
 """
 
 import argparse
+import json
 import os
 import pathlib
 import re
@@ -33,12 +51,18 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 SCREEN_BYTES = 80 * 25 * 2
 DOSBOX_SECONDS = 120
 TOOL_SECONDS = 60
+HERE = pathlib.Path(__file__).resolve().parent
+NODE_FOLDER = HERE / "node"
+DOSBOX_X_RUNNER = NODE_FOLDER / "run_dosbox_x.js"
 
-DOSBOX_CONFIG = """\
+# The machine both emulators are: a VGA, 16 MB, a 386 at a fixed speed, no
+# sound, no expanded or extended memory. DOSBox-X tells DOS 7.10.
+MACHINE_CONFIG = """\
 [sdl]
 fullscreen=false
 output=surface
@@ -64,19 +88,40 @@ serial2=disabled
 xms=false
 ems=false
 umb=false
+{dos}
 [autoexec]
-{autoexec}
+{{autoexec}}
 """
+DOSBOX_CONFIG = MACHINE_CONFIG.format(dos="")
+DOSBOX_X_CONFIG = MACHINE_CONFIG.format(dos="ver=7.1")
+
+# Which emulator runs which case: DOSBox 0.74 stops at FAT16, and DOSBox-X
+# has only the drives in its own memory.
+CASES = {
+    "floppy": ("dosbox", "dosbox-x"),
+    "disk": ("dosbox", "dosbox-x"),
+    "folder": ("dosbox",),
+    "no_drive": ("dosbox", "dosbox-x"),
+    "fat32": ("dosbox-x",),
+    "disk32": ("dosbox-x",),
+}
 
 # The figures a folder's screens may disagree on: (screen number, row).
 # Page one, row 7: the root-entry count; page two, rows 13, 14 and 16: the
 # total, cluster and free bytes.
 FOLDER_NUMBER_ROWS = {(1, 7), (2, 13), (2, 14), (2, 16)}
 
+# Bit 5 of the cursor's start line: the BIOS does not show it.
+HIDDEN_CURSOR = 0x2000
+
 
 def fail(message):
     print(f"FAIL: {message}")
     sys.exit(1)
+
+
+class EmulatorFailure(Exception):
+    """The emulator did not run the batch to its end: worth one more try."""
 
 
 def run(command, **options):
@@ -87,10 +132,15 @@ def run(command, **options):
     return result.stdout
 
 
-def require_tools():
-    for tool in ("dosbox", "mkfs.fat", "mcopy", "mattrib", "mmd", "mdel"):
+def require_tools(emulator):
+    tools = ["mkfs.fat", "mcopy", "mattrib", "mmd", "mdel"]
+    tools += ["dosbox"] if emulator == "dosbox" else ["node"]
+    for tool in tools:
         if shutil.which(tool) is None:
             fail(f"{tool} is not installed (tools/test-packages.txt lists its package)")
+    if emulator == "dosbox-x" and not (NODE_FOLDER / "node_modules" / "emulators").is_dir():
+        fail(f"the npm package emulators is not installed in {NODE_FOLDER} "
+             f"(npm ci --prefix {NODE_FOLDER} installs it; tools/run-tests runs that)")
 
 
 # --- Fixtures -----------------------------------------------------------
@@ -110,6 +160,7 @@ def fill_image(image, work, plain, hidden, system, read_only, folders,
                hidden_folders, system_folders):
     """Files and folders in the image's root, with their attributes."""
     source = work / "files"
+    shutil.rmtree(source, ignore_errors=True)
     write_files(source, plain + hidden + system + read_only)
     mtools(image, "mcopy", *[str(source / name) for name in sorted(os.listdir(source))], "::")
     for name in hidden:
@@ -123,6 +174,13 @@ def fill_image(image, work, plain, hidden, system, read_only, folders,
         mtools(image, "mattrib", "+h", f"::{name}")
     for name in system_folders:
         mtools(image, "mattrib", "+s", f"::{name}")
+
+
+def add_big_file(image, work, name, size):
+    """A file of many clusters, so that the free space is not the total."""
+    source = work / name
+    source.write_bytes(bytes(range(256)) * (size // 256))
+    mtools(image, "mcopy", str(source), f"::{name}")
 
 
 def floppy_fixture(work):
@@ -144,32 +202,50 @@ def floppy_fixture(work):
     return image
 
 
-def partitioned_disk(image, cylinders, heads=16, sectors=63):
-    """An MBR disk image with one FAT16 partition from the second track."""
-    total = cylinders * heads * sectors
-    start = sectors
+# Hard disks: 16 heads of 63 sectors, the partition from the second track.
+HEADS = 16
+SECTORS = 63
+PARTITION_START = SECTORS
 
-    def chs(lba):
-        cylinder, rest = divmod(lba, heads * sectors)
-        head, sector = divmod(rest, sectors)
-        return bytes([head, (sector + 1) | (cylinder >> 2 & 0xC0), cylinder & 0xFF])
 
+def chs(lba):
+    cylinder, rest = divmod(lba, HEADS * SECTORS)
+    head, sector = divmod(rest, SECTORS)
+    return bytes([head, (sector + 1) | (cylinder >> 2 & 0xC0), cylinder & 0xFF])
+
+
+def master_boot_record(partition_type, sectors):
+    """An MBR with one active partition of the type from the second track."""
     mbr = bytearray(512)
-    mbr[0x1BE:0x1CE] = (bytes([0x80]) + chs(start) + bytes([0x06]) + chs(total - 1)
-                        + (start).to_bytes(4, "little") + (total - start).to_bytes(4, "little"))
+    end = PARTITION_START + sectors - 1
+    mbr[0x1BE:0x1CE] = (bytes([0x80]) + chs(PARTITION_START) + bytes([partition_type]) + chs(end)
+                        + PARTITION_START.to_bytes(4, "little") + sectors.to_bytes(4, "little"))
     mbr[510:512] = b"\x55\xaa"
+    return bytes(mbr)
+
+
+def geometry(cylinders):
+    """imgmount's -size for a disk of these cylinders."""
+    return f"512,{SECTORS},{HEADS},{cylinders}"
+
+
+def partitioned_disk(image, cylinders, fat, partition_type, cluster_sectors):
+    """An MBR disk image with one FAT partition from the second track."""
+    total = cylinders * HEADS * SECTORS
     with open(image, "wb") as disk:
         disk.truncate(total * 512)
-        disk.write(mbr)
-    run(["mkfs.fat", "-F", "16", "-n", "VQDISK", "--offset", str(start), "-h", str(start),
-         "-g", f"{heads}/{sectors}", str(image), str((total - start) // 2)])
-    return f"{image}@@{start * 512}", f"512,{sectors},{heads},{cylinders}"
+        disk.write(master_boot_record(partition_type, total - PARTITION_START))
+    run(["mkfs.fat", "-F", fat, "-s", str(cluster_sectors), "-n", f"VQDISK{fat}",
+         "--offset", str(PARTITION_START), "-h", str(PARTITION_START),
+         "-g", f"{HEADS}/{SECTORS}", str(image), str((total - PARTITION_START) // 2)])
+    return f"{image}@@{PARTITION_START * 512}", geometry(cylinders)
 
 
 def disk_fixture(work):
     """A 20 MB hard disk image, MBR and FAT16, with counts of two digits."""
     image = work / "disk.img"
-    volume, geometry = partitioned_disk(image, cylinders=40)
+    volume, size = partitioned_disk(image, cylinders=40, fat="16", partition_type=0x06,
+                                    cluster_sectors=4)
     fill_image(volume, work,
                plain=[f"FILE{n:02}.DAT" for n in range(1, 41)],
                hidden=[f"HIDE{n}.DAT" for n in range(1, 4)],
@@ -178,7 +254,60 @@ def disk_fixture(work):
                folders=["SUB"] + [f"DIR{n:02}" for n in range(1, 12)],
                hidden_folders=["SECRET", "VAULT", "CELLAR"],
                system_folders=[])
-    return image, geometry
+    return image, size
+
+
+def fat32_fixture(work):
+    """A 40 MB FAT32 volume without a partition table, clusters of one
+    sector: 80,628 of them, more than function 36h can tell. Its boot
+    sector already says it lies behind one track, so that the same bytes
+    are a partition of the disk that DOSBox-X mounts (wrapped_volume)."""
+    volume = work / "fat32.img"
+    run(["mkfs.fat", "-C", "-F", "32", "-s", "1", "-n", "VQFAT32", "-h", str(PARTITION_START),
+         "-g", f"{HEADS}/{SECTORS}", str(volume), "40960"])
+    fill_image(volume, work,
+               plain=["AUTOEXEC.BAT", "CONFIG.SYS", "Notes for the king.txt"]
+                     + [f"TALE{n}.TXT" for n in range(1, 9)],
+               hidden=["HIDDEN.DAT", "HIDSYS.SYS"],
+               system=["IO.SYS", "HIDSYS.SYS"],
+               read_only=["COMMAND.COM"],
+               folders=["SUB", "WINDOWS", "Program Files"],
+               hidden_folders=["RECYCLED"],
+               system_folders=[])
+    add_big_file(volume, work, "BIG.DAT", 3 * 1024 * 1024)
+    return volume
+
+
+def wrapped_volume(volume, disk):
+    """The volume as the one partition (type 0Ch, FAT32 by LBA) of a disk
+    with an MBR, filled up to whole cylinders."""
+    sectors = volume.stat().st_size // 512
+    cylinders = -(-(PARTITION_START + sectors) // (HEADS * SECTORS))
+    with open(disk, "wb") as out:
+        out.write(master_boot_record(0x0C, sectors))
+        out.truncate(PARTITION_START * 512)
+        out.seek(PARTITION_START * 512)
+        out.write(volume.read_bytes())
+        out.truncate(cylinders * HEADS * SECTORS * 512)
+    return geometry(cylinders)
+
+
+def disk32_fixture(work):
+    """A 65 MB hard disk image, MBR and FAT32 (type 0Ch) with clusters of
+    two sectors, 66,000 and more of them."""
+    image = work / "disk32.img"
+    volume, size = partitioned_disk(image, cylinders=132, fat="32", partition_type=0x0C,
+                                    cluster_sectors=2)
+    fill_image(volume, work,
+               plain=[f"PART{n:03}.DAT" for n in range(1, 121)],
+               hidden=[f"SHADE{n}.DAT" for n in range(1, 12)],
+               system=["IO.SYS", "MSDOS.SYS", "DRVSPACE.BIN"],
+               read_only=[f"KEEP{n}.DOC" for n in range(1, 8)],
+               folders=["SUB"] + [f"DIR{n:02}" for n in range(1, 25)],
+               hidden_folders=["SECRET", "VAULT"],
+               system_folders=["RECYCLED"])
+    add_big_file(volume, work, "BIG.DAT", 5 * 1024 * 1024)
+    return image, size
 
 
 def folder_fixture(work):
@@ -193,29 +322,54 @@ def folder_fixture(work):
 
 # --- The cases ----------------------------------------------------------
 
+def image_mount(letter, image, options):
+    return dict(letter=letter, image=pathlib.Path(image), options=options)
+
+
+def folder_mount(letter, folder):
+    return dict(letter=letter, folder=pathlib.Path(folder))
+
+
+def hard_disk_case(letter, mount, host_image, tail):
+    """A hard disk's case: its SUB current before the run and after it."""
+    drive = letter.upper()
+    return dict(
+        mounts=[mount], before=[f"{letter}:", "cd \\SUB", "c:"], tail=tail,
+        after=["cd > C:\\CWD.TXT", f"{letter}:", "cd > C:\\CWDX.TXT"],
+        settings={drive: host_image}, status=0,
+        directories={"CWD.TXT": "C:\\", "CWDX.TXT": f"{drive}:\\SUB"})
+
+
 def make_case(name, work, c_drive):
-    """The DOSBox script lines around the run, the host tool's working
-    directory, drive settings and tail, and what must hold afterwards."""
+    """The DOS batch lines around the run (with the drives to mount), the
+    host tool's working directory, drive settings and tail, and what must
+    hold afterwards."""
     if name == "floppy":
         image = floppy_fixture(work)
         return dict(
-            mounts=[f'imgmount a "{image}" -t floppy'],
+            mounts=[image_mount("a", image, "-t floppy")],
             before=["a:", "cd \\SUB", "c:"], tail=" a:",
             after=["cd > C:\\CWD.TXT", "a:", "cd > C:\\CWDX.TXT"],
             working=c_drive, settings={"A": image}, status=0,
             directories={"CWD.TXT": "C:\\", "CWDX.TXT": "A:\\SUB"})
     if name == "disk":
-        image, geometry = disk_fixture(work)
-        return dict(
-            mounts=[f'imgmount d "{image}" -t hdd -size {geometry}'],
-            before=["d:", "cd \\SUB", "c:"], tail=" d:\\sub",
-            after=["cd > C:\\CWD.TXT", "d:", "cd > C:\\CWDX.TXT"],
-            working=c_drive, settings={"D": image}, status=0,
-            directories={"CWD.TXT": "C:\\", "CWDX.TXT": "D:\\SUB"})
+        image, size = disk_fixture(work)
+        return dict(hard_disk_case("d", image_mount("d", image, f"-t hdd -size {size}"),
+                                   image, " d:\\sub"), working=c_drive)
+    if name == "fat32":
+        volume = fat32_fixture(work)
+        disk = work / "fat32-disk.img"
+        size = wrapped_volume(volume, disk)
+        return dict(hard_disk_case("d", image_mount("d", disk, f"-t hdd -size {size}"),
+                                   volume, " d:"), working=c_drive)
+    if name == "disk32":
+        image, size = disk32_fixture(work)
+        return dict(hard_disk_case("e", image_mount("e", image, f"-t hdd -size {size}"),
+                                   image, " E:\\"), working=c_drive)
     if name == "folder":
         folder = folder_fixture(work)
         return dict(
-            mounts=[f'mount e "{folder}"'],
+            mounts=[folder_mount("e", folder)],
             before=["e:", "cd \\SUB"], tail="",
             after=["cd > C:\\CWD.TXT"],
             working=folder / "SUB", settings={"E": folder}, status=0,
@@ -230,24 +384,83 @@ def make_case(name, work, c_drive):
     fail(f"no case {name}")
 
 
+def batch(case, mount_lines):
+    """The autoexec: the mounts, the run between its before and after."""
+    return (mount_lines + ["c:"] + case["before"] + [f"C:\\VQTEST.COM{case['tail']}"]
+            + case["after"])
+
+
+# --- Running the emulators ----------------------------------------------
+
 def run_dosbox(work, c_drive, vqtest, case):
     shutil.copy(vqtest, c_drive / "VQTEST.COM")
-    lines = [f'mount c "{c_drive}"'] + case["mounts"] + ["c:"] + case["before"]
-    lines += [f"C:\\VQTEST.COM{case['tail']}"] + case["after"] + ["exit"]
+    mounts = [f'mount c "{c_drive}"']
+    for mount in case["mounts"]:
+        if "image" in mount:
+            mounts.append(f'imgmount {mount["letter"]} "{mount["image"]}" {mount["options"]}')
+        else:
+            mounts.append(f'mount {mount["letter"]} "{mount["folder"]}"')
     config = work / "dosbox.conf"
-    config.write_text(DOSBOX_CONFIG.format(autoexec="\n".join(lines)))
+    config.write_text(DOSBOX_CONFIG.format(autoexec="\n".join(batch(case, mounts) + ["exit"])))
     home = work / "home"
-    home.mkdir()
+    home.mkdir(exist_ok=True)
     env = dict(os.environ, HOME=str(home), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     env.pop("DISPLAY", None)
     try:
         result = subprocess.run(["dosbox", "-conf", str(config)], env=env, cwd=work,
                                 capture_output=True, text=True, timeout=DOSBOX_SECONDS)
     except subprocess.TimeoutExpired:
-        fail(f"DOSBox did not end within {DOSBOX_SECONDS} s; "
-             f"screens recorded: {sorted(p.name for p in c_drive.glob('SCREEN*.BIN'))}")
+        raise EmulatorFailure(
+            f"DOSBox did not end within {DOSBOX_SECONDS} s; "
+            f"screens recorded: {sorted(p.name for p in c_drive.glob('SCREEN*.BIN'))}")
     if result.returncode != 0:
-        fail(f"DOSBox exited {result.returncode}:\n{result.stdout}{result.stderr}")
+        raise EmulatorFailure(f"DOSBox exited {result.returncode}:\n{result.stdout}{result.stderr}")
+
+
+def run_dosbox_x(work, c_drive, vqtest, case):
+    """The images go into the emulator's memory under images/, its C: is
+    its folder c/, copied back into c_drive when the batch has ended."""
+    files = [dict(path="c/VQTEST.COM", source=str(vqtest))]
+    mounts = ["mount c c"]
+    for mount in case["mounts"]:
+        if "image" not in mount:
+            fail("DOSBox-X has no host folders to mount")
+        inside = f"images/{mount['image'].name}"
+        files.append(dict(path=inside, source=str(mount["image"])))
+        mounts.append(f"imgmount {mount['letter']} {inside} {mount['options']}")
+    lines = batch(case, mounts) + ["echo end > C:\\END.TXT"]
+    job = work / "dosbox-x.json"
+    job.write_text(json.dumps(dict(
+        config=DOSBOX_X_CONFIG.format(autoexec="\n".join(lines)), files=files,
+        collect="c", output=str(c_drive), marker="c/END.TXT", seconds=DOSBOX_SECONDS)))
+    try:
+        result = subprocess.run(["node", str(DOSBOX_X_RUNNER), str(job)], cwd=work,
+                                capture_output=True, text=True, timeout=DOSBOX_SECONDS + 30)
+    except subprocess.TimeoutExpired:
+        raise EmulatorFailure(f"DOSBox-X under node did not end within {DOSBOX_SECONDS + 30} s")
+    if result.returncode != 0:
+        raise EmulatorFailure(f"DOSBox-X under node exited {result.returncode}:\n"
+                              f"{result.stdout}{result.stderr}")
+
+
+EMULATORS = {"dosbox": ("DOSBox 0.74", run_dosbox), "dosbox-x": ("DOSBox-X", run_dosbox_x)}
+
+
+def run_emulator(emulator, work, c_drive, vqtest, case):
+    """One run, and one more should the emulator fail at it."""
+    title, runner = EMULATORS[emulator]
+    try:
+        runner(work, c_drive, vqtest, case)
+        return
+    except EmulatorFailure as failure:
+        print(f"{title} failed, trying once more: {failure}")
+    for left in c_drive.iterdir():
+        left.unlink()
+    try:
+        runner(work, c_drive, vqtest, case)
+    except EmulatorFailure as failure:
+        fail(f"{title} failed again: {failure}")
+    print(f"{title} ran the case on its second try")
 
 
 def run_host(work, c_drive, tool, case):
@@ -335,6 +548,38 @@ def compare_screens(dos_screens, host_screens, number_rows):
     return problems
 
 
+def cursor_lines(path):
+    """CURSOR.TXT as (when, row, column, shape) with the shape as written."""
+    if not path.exists():
+        return None
+    return [tuple(line.split()) for line in path.read_text(errors="replace").splitlines()
+            if line.strip()]
+
+
+def compare_cursors(c_drive, host_output):
+    """DOS notes the BIOS's shape word, the host whether the cursor shows:
+    a DOS shape is "hidden" with bit 5 of its start line, "visible" when it
+    is the shape of the start, which the program must put back."""
+    dos, host = cursor_lines(c_drive / "CURSOR.TXT"), cursor_lines(host_output / "CURSOR.TXT")
+    if dos is None or host is None:
+        return [f"no CURSOR.TXT from {'VQTEST.COM' if dos is None else 'the host tool'}"]
+    if not dos or dos[0][0] != "start" or len(dos[0]) != 4:
+        return [f"VQTEST.COM's CURSOR.TXT does not begin with the cursor of the start: {dos[:1]}"]
+    start_shape = dos[0][3]
+    seen = []
+    for when, row, column, shape in dos[1:]:
+        if int(shape, 16) & HIDDEN_CURSOR:
+            shown = "hidden"
+        elif shape == start_shape:
+            shown = "visible"
+        else:
+            shown = f"shape {shape}, not the start's {start_shape}"
+        seen.append((when, row, column, shown))
+    if seen != host:
+        return [f"the cursor (when, row, column, shape): DOS {seen}, host {host}"]
+    return []
+
+
 def folder_entry_counts(dos_screens, host_screens):
     """DOSBox lists "." and ".." in a folder's root: page one's root-entry
     count is the host's plus two, once the page tells it."""
@@ -361,21 +606,27 @@ def stack_depth(c_drive):
 
 def main():
     parser = argparse.ArgumentParser()
+    parser.add_argument("--emulator", choices=sorted(EMULATORS), default="dosbox")
     parser.add_argument("--vqtest", required=True)
     parser.add_argument("--tool", required=True)
-    parser.add_argument("--case", required=True)
+    parser.add_argument("--case", required=True, choices=sorted(CASES))
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
     arguments = parser.parse_args()
-    require_tools()
+    emulator = arguments.emulator
+    if emulator not in CASES[arguments.case]:
+        fail(f"{EMULATORS[emulator][0]} has no case {arguments.case}")
+    require_tools(emulator)
 
-    work = pathlib.Path(tempfile.mkdtemp(prefix=f"vq-dosbox-{arguments.case}-"))
+    work = pathlib.Path(tempfile.mkdtemp(prefix=f"vq-{emulator}-{arguments.case}-"))
     passed = False
     try:
         c_drive = work / "c"
         c_drive.mkdir()
         case = make_case(arguments.case, work, c_drive)
         host_output = run_host(work, c_drive, arguments.tool, case)
-        run_dosbox(work, c_drive, arguments.vqtest, case)
+        started = time.monotonic()
+        run_emulator(emulator, work, c_drive, pathlib.Path(arguments.vqtest).resolve(), case)
+        seconds = time.monotonic() - started
 
         dos_screens, host_screens = screens(c_drive), screens(host_output)
         problems = compare_screens(dos_screens, host_screens, case.get("number_rows", set()))
@@ -383,6 +634,7 @@ def main():
             problems += folder_entry_counts(dos_screens, host_screens)
         if not dos_screens:
             problems.append("VQTEST.COM recorded no screen")
+        problems += compare_cursors(c_drive, host_output)
 
         statuses = {}
         for source, folder in (("DOS", c_drive), ("host", host_output)):
@@ -405,12 +657,13 @@ def main():
             problems.append(f"the stack went {stack['used']} bytes deep, beyond the "
                             f"{stack['reserve']} bytes the link keeps for it")
 
+        title = EMULATORS[emulator][0]
         if problems:
             print("\n".join(problems))
-            fail(f"{arguments.case}: {len(problems)} differences (work folder {work})")
-        print(f"{arguments.case}: {len(dos_screens)} screens equal, "
+            fail(f"{arguments.case} in {title}: {len(problems)} differences (work folder {work})")
+        print(f"{arguments.case} in {title}: {len(dos_screens)} screens and the cursor equal, "
               f"exit status {want_status}, directories as they were, "
-              f"stack {stack['used']} of {stack['reserve']} bytes")
+              f"stack {stack['used']} of {stack['reserve']} bytes, {seconds:.1f} s in the emulator")
         passed = True
     finally:
         # A failed case keeps its work folder for a look.
