@@ -23,7 +23,8 @@ struct CapacityFigures {
   double cluster_bytes = 0;
   double free_bytes = 0;
   double total_bytes = 0;
-  // NumberText of each figure, then grouped: what page two reads.
+  // NumberText of each figure, grouped where page two's row has room for
+  // the grouped form: what page two reads.
   NumberString free_bytes_text;
   NumberString total_bytes_text;
   NumberString cluster_bytes_text;

@@ -14,15 +14,22 @@ struct GroupingRange {
   int16_t longest;  // also the width the text is filled to
 };
 
+// Up to 15 digits: the most that a classic DOS drive's three 16-bit
+// factors make (65535^3 = 281,462,092,005,375). Sixteen digits grouped
+// would take 23 characters, more than page two's total-bytes row holds
+// (21), so longer texts keep their bare digits.
 constexpr GroupingRange kGroupingRanges[] = {
     {4, 6},
     {7, 9},
     {10, 12},
+    {13, 15},
 };
 
 constexpr int kGroupSize = 3;
 constexpr char kSeparator = ',';
 constexpr char kFill = ' ';
+// 15 digits and their four separators.
+constexpr int kWidestGrouped = 19;
 
 const GroupingRange* RangeFor(int length) {
   for (const GroupingRange& range : kGroupingRanges) {
@@ -39,7 +46,7 @@ void GroupDigits(TextBuffer& text) {
   if (range == nullptr) return;
   while (text.Length() < range->longest) text.Prepend(kFill);
 
-  Text<15> grouped;
+  Text<kWidestGrouped> grouped;
   for (int i = 0; i < text.Length(); ++i) {
     if (i > 0 && i % kGroupSize == 0) grouped.Append(kSeparator);
     grouped.Append(text[i]);

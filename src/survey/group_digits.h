@@ -10,9 +10,9 @@ namespace vq {
 // Drops the text's first character (the sign blank of NumberText), then
 // groups what remains in threes with ",". A short leading group is filled
 // with blanks in front, so each range of lengths has one width: 4-6
-// characters give 7, 7-9 give 11, 10-12 give 15; 1-3 and 13 or more stay
-// as they are. Only the length counts, never the characters. The text
-// holds 15 characters at least.
+// characters give 7, 7-9 give 11, 10-12 give 15, 13-15 give 19; 1-3 and 16
+// or more stay as they are. Only the length counts, never the characters.
+// The text holds 19 characters at least.
 void GroupDigits(TextBuffer& text);
 
 }  // namespace vq

@@ -79,10 +79,10 @@ const Case kCases[] = {
     // Twelve digits grouped: the widest texts, ending row 16 at column 78.
     {"the largest grouped texts", "", 'C', {{"BIG.DAT", 0x20}}, {}, {3000, 3725, 4096, 65535},
      {"C:", 1, 0, 0, 0, 0, 0, "999,906,816,000", "268,431,360", "805,294,080,000"}},
-    // Thirteen digits and more keep their digits without separators; ten
-    // and eleven digits begin with the blanks they were filled with.
+    // Fourteen digits in five groups, behind one blank; ten and eleven
+    // digits begin with the blanks they were filled with.
     {"figures beyond twelve digits", "", 'C', {{"BIG.DAT", 0x20}}, {}, {40, 40000, 4096, 65535},
-     {"C:", 1, 0, 0, 0, 0, 0, "10737254400000", "268,431,360", " 10,737,254,400"}},
+     {"C:", 1, 0, 0, 0, 0, 0, " 10,737,254,400,000", "268,431,360", " 10,737,254,400"}},
 };
 
 class TaleRuns : public ::testing::TestWithParam<Case> {};

@@ -29,7 +29,23 @@ TEST_F(SurveyTest, CapacityFiguresGroupTheThreeByteCounts) {
       {{1953, 1953, 512, 1}, "512", "999,936", "999,936"},
       // Wider than DOS's 16 bits: a large host volume, told its true size.
       {{1'000'000, 7'800'000, 512, 8}, "  4,096", "  4,096,000,000", " 31,948,800,000"},
-      {{0, 4'294'967'296ull, 512, 8}, "  4,096", "0", "17592186044416"},
+      {{0, 4'294'967'296ull, 512, 8}, "  4,096", "0", " 17,592,186,044,416"},
+      // A terabyte drive: thirteen digits grouped in five, but the free
+      // bytes' row holds no more than twelve grouped and keeps them bare.
+      {{300'000'000, 402'604'000, 512, 8}, "  4,096", "1228800000000", "  1,649,065,984,000"},
+      {{244'140'624, 244'140'624, 512, 8}, "  4,096", "999,999,995,904", "999,999,995,904"},
+      // The widest of function 36h's 16-bit words: fifteen digits.
+      {{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, "  4,294,836,225", "281462092005375",
+       "281,462,092,005,375"},
+      // Sixteen digits stay bare; from 10^16 on NumberText gives an
+      // exponent, which is told as it stands, without commas in it.
+      {{1ull << 41, 1ull << 41, 512, 8}, "  4,096", "9007199254740992", "9007199254740992"},
+      {{0, 2'441'406'250'000ull, 512, 8}, "  4,096", "0", "1D+16"},
+      {{3ull << 40, 1ull << 42, 512, 8}, "  4,096", "1.351079888211149D+16",
+       "1.801439850948198D+16"},
+      // The widest a host file system can report: 64-bit block counts of
+      // 64-bit blocks.
+      {{0, ~0ull, ~0ull, 1}, "1.844674407370955D+19", "0", "3.402823669209385D+38"},
       // No such drive: 65535 sectors per cluster and nothing else to go by.
       {{0, 0, 0, 0xFFFF}, "0", "0", "0"},
   };

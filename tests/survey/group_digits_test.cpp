@@ -33,9 +33,17 @@ TEST(GroupDigits, FillsEachRangeOfLengthsToItsWidthAndSeparatesTheGroups) {
       {" 1073741824", "  1,073,741,824"},
       {" 31948800000", " 31,948,800,000"},
       {" 999999999999", "999,999,999,999"},
-      // 12 | 13: no separators, and the sign blank is gone.
-      {" 1000000000000", "1000000000000"},
-      {" 17592186044416", "17592186044416"},
+      // 12 | 13
+      {" 1000000000000", "  1,000,000,000,000"},
+      {" 1649065984000", "  1,649,065,984,000"},
+      {" 17592186044416", " 17,592,186,044,416"},
+      {" 281462092005375", "281,462,092,005,375"},
+      {" 999999999999999", "999,999,999,999,999"},
+      // 15 | 16: no separators, and the sign blank is gone.
+      {" 1000000000000000", "1000000000000000"},
+      {" 9007199254740992", "9007199254740992"},
+      // NumberText's widest: 16 significant digits and an exponent.
+      {" 3.402823669209385D+38", "3.402823669209385D+38"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << '"' << c.input << '"');
@@ -54,6 +62,8 @@ TEST(GroupDigits, WorksOnTheLengthAloneWhateverTheCharacters) {
       {"-1234", "  1,234"},
       {" 1D+16", " 1D,+16"},
       {"xabcdefg", "  a,bcd,efg"},
+      {"xabcdefghijklm", "  a,bcd,efg,hij,klm"},
+      {"xabcdefghijklmnop", "abcdefghijklmnop"},
       {"#", ""},
   };
   for (const auto& c : cases) {
