@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../dos/memory_dos.h"
 #include "page_fixture.h"
 #include "tale/page_one.h"
 
@@ -135,6 +136,75 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
     EXPECT_EQ(case_console.Column(), 1);
     EXPECT_EQ(case_console.Foreground(), 26);
     EXPECT_EQ(case_pause, 3);
+  }
+}
+
+// The last column of a row that holds a character other than a blank,
+// short of the frame's right side.
+int LastWrittenColumn(const screen_test::Cells& cells, int row) {
+  int last = 0;
+  for (int column = 2; column <= 78; ++column) {
+    if (cells[row - 1][column - 1].character != ' ') last = column;
+  }
+  return last;
+}
+
+TEST_F(PageTest, TheWidestFiguresEndTheirRowsInsideTheFrame) {
+  struct {
+    std::string what;
+    pc::DiskFree free;
+    // As the page writes them, a separating blank included.
+    std::string total, cluster_written, free_written;
+    int total_row_end, cluster_row_end, free_row_end;
+  } cases[] = {
+      {"a terabyte: the total grouped in five, the free bytes bare", {300'000'000, 402'604'000, 512, 8},
+       "  1,649,065,984,000", "  4,096", " 1228800000000", 76, 61, 76},
+      {"twelve digits, the widest free text grouped", {244'140'624, 244'140'624, 512, 8},
+       "999,999,995,904", "  4,096", " 999,999,995,904", 72, 61, 78},
+      {"fifteen digits, the widest of 16-bit words", {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
+       "281,462,092,005,375", "  4,294,836,225", " 281462092005375", 76, 69, 78},
+      {"64-bit counts of 64-bit blocks: the widest texts there are", {0, ~0ull, ~0ull, 1},
+       "3.402823669209385D+38", " 1.844674407370955D+19", " 0", 78, 76, 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    memdos::MemoryDos case_dos;
+    case_dos.AddDrive('C').free = c.free;
+    case_dos.SetCurrentDrive('C');
+    fake::FakePlatform case_platform(case_dos);
+    vq::Console case_console(case_platform.pc());
+    case_console.StartUp();
+    case_console.Clear();
+    case_console.SetColour(2, 0, 0);
+    vq::DrawDoubleFrame(case_console, vq::BoxSpec{4, 22, 1, 79});
+    const auto frame_only = case_platform.screen.cells();
+    vq::DriveContext case_drive;
+    case_drive.active_drive.Assign("C:");
+    vq::DiskCensus case_census{9, 1, 1, 1, 0, 0};
+    vq::DosRoutines routines{case_dos};
+    vq::CapacityFigures case_capacity;
+    vq::MeasureCapacity(routines, case_drive, case_capacity);
+    int16_t case_pause = 0;
+    vq::TellPageOne(case_console, case_drive, case_census);
+
+    vq::TellPageTwo(case_console, case_drive, case_census, case_capacity, case_pause);
+
+    const PageTwoCase page_case{
+        c.what, "C", 0, 0, c.total, {}, {},
+        [](ExpectedScreen& page) {
+          page.At(6, 3, 2, "This king ").Then(2, "chose to have all his subjects live in ")
+              .Then(10, "only one directory").Then(2, ".");
+        },
+        c.cluster_written, c.free_written};
+    ExpectedScreen page = Wiped(frame_only);
+    PaintPageTwo(page, page_case);
+    const auto& cells = case_platform.screen.cells();
+    EXPECT_TRUE(screen_test::SameScreen(cells, page.cells()));
+    EXPECT_EQ(LastWrittenColumn(cells, 13), c.total_row_end);
+    EXPECT_EQ(LastWrittenColumn(cells, 14), c.cluster_row_end);
+    EXPECT_EQ(LastWrittenColumn(cells, 16), c.free_row_end);
+    EXPECT_EQ(case_console.Row(), 22);
+    EXPECT_EQ(case_console.Column(), 1);
   }
 }
 
