@@ -147,7 +147,7 @@ add_custom_target(volquill_dos ${dos_all}
 # DOSBox-X from the npm package emulators under node (DOS 7.10; FAT32 too),
 # which `npm ci --prefix tests/dosbox/node` installs. Each case is its own
 # test so that ctest runs them side by side; each takes ten to fifteen
-# seconds of the program's own pauses.
+# seconds of the program's own pauses. VQCHECK.COM's checks run in both.
 if(VOLQUILL_TESTS AND TARGET volquill_test_support)
   add_executable(dosbox_screens_tool ${CMAKE_SOURCE_DIR}/tests/dosbox/screens_tool.cpp)
   target_link_libraries(dosbox_screens_tool PRIVATE volquill_test_support)
@@ -163,10 +163,10 @@ if(VOLQUILL_TESTS AND TARGET volquill_test_support)
                          --tool $<TARGET_FILE:dosbox_screens_tool> --case ${case})
         set_tests_properties(${emulator}.${case} PROPERTIES TIMEOUT 400)
       endforeach()
+      add_test(NAME ${emulator}.services
+               COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/dosbox/services_test.py
+                       --emulator ${emulator} ${VOLQUILL_DOS_DIR}/VQCHECK.COM)
+      set_tests_properties(${emulator}.services PROPERTIES TIMEOUT 300)
     endforeach()
-    add_test(NAME dosbox.services
-             COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/dosbox/services_test.py
-                     ${VOLQUILL_DOS_DIR}/VQCHECK.COM)
-    set_tests_properties(dosbox.services PROPERTIES TIMEOUT 120)
   endif()
 endif()

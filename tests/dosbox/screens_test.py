@@ -384,16 +384,21 @@ def make_case(name, work, c_drive):
     fail(f"no case {name}")
 
 
+def program(case):
+    """The DOS program the case runs: VQTEST.COM unless it names another."""
+    return case.get("program", "VQTEST.COM")
+
+
 def batch(case, mount_lines):
     """The autoexec: the mounts, the run between its before and after."""
-    return (mount_lines + ["c:"] + case["before"] + [f"C:\\VQTEST.COM{case['tail']}"]
+    return (mount_lines + ["c:"] + case["before"] + [f"C:\\{program(case)}{case['tail']}"]
             + case["after"])
 
 
 # --- Running the emulators ----------------------------------------------
 
 def run_dosbox(work, c_drive, vqtest, case):
-    shutil.copy(vqtest, c_drive / "VQTEST.COM")
+    shutil.copy(vqtest, c_drive / program(case))
     mounts = [f'mount c "{c_drive}"']
     for mount in case["mounts"]:
         if "image" in mount:
@@ -420,7 +425,7 @@ def run_dosbox(work, c_drive, vqtest, case):
 def run_dosbox_x(work, c_drive, vqtest, case):
     """The images go into the emulator's memory under images/, its C: is
     its folder c/, copied back into c_drive when the batch has ended."""
-    files = [dict(path="c/VQTEST.COM", source=str(vqtest))]
+    files = [dict(path=f"c/{program(case)}", source=str(vqtest))]
     mounts = ["mount c c"]
     for mount in case["mounts"]:
         if "image" not in mount:
@@ -447,7 +452,8 @@ EMULATORS = {"dosbox": ("DOSBox 0.74", run_dosbox), "dosbox-x": ("DOSBox-X", run
 
 
 def run_emulator(emulator, work, c_drive, vqtest, case):
-    """One run, and one more should the emulator fail at it."""
+    """One run of the case's program, and one more should the emulator fail
+    at it."""
     title, runner = EMULATORS[emulator]
     try:
         runner(work, c_drive, vqtest, case)
@@ -455,7 +461,10 @@ def run_emulator(emulator, work, c_drive, vqtest, case):
     except EmulatorFailure as failure:
         print(f"{title} failed, trying once more: {failure}")
     for left in c_drive.iterdir():
-        left.unlink()
+        if left.is_dir():
+            shutil.rmtree(left)
+        else:
+            left.unlink()
     try:
         runner(work, c_drive, vqtest, case)
     except EmulatorFailure as failure:

@@ -1,51 +1,48 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 The Realm Quill developers
-"""VQCHECK.COM under DOSBox: the DOS build's own machinery as 16-bit code.
+"""VQCHECK.COM under a DOS emulator: the DOS build's own machinery as
+16-bit code, in DOSBox 0.74 (DOS 5.0) or DOSBox-X (DOS 7.10, where the free
+space comes from function 7303h and a missing drive must still give the
+65535 sectors per cluster of function 36h).
 
 VQCHECK.COM writes C:\\CHECK.TXT, one line "ok NAME" or "FAIL NAME" per
 check and "end" after the last; every check must pass and the list must be
-whole (a check that hangs or crashes the machine leaves it short).
+whole (a check that hangs or crashes the machine leaves it short). A run of
+the emulator that fails is tried once more, as in screens_test.py.
 
-usage: services_test.py VQCHECK.COM
+usage: services_test.py [--emulator dosbox|dosbox-x] VQCHECK.COM
 """
 
-import os
+import argparse
 import pathlib
 import shutil
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
-from screens_test import DOSBOX_CONFIG, DOSBOX_SECONDS, fail  # noqa: E402
+from screens_test import EMULATORS, fail, require_tools, run_emulator  # noqa: E402
 
 CHECKS = ["division", "memory-routines", "disk-error", "character-device-error", "vector",
           "transfer-areas", "directories", "missing-drive"]
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: services_test.py VQCHECK.COM")
-    if shutil.which("dosbox") is None:
-        fail("dosbox is not installed (tools/test-packages.txt lists its package)")
-    work = pathlib.Path(tempfile.mkdtemp(prefix="vq-dosbox-services-"))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--emulator", choices=sorted(EMULATORS), default="dosbox")
+    parser.add_argument("vqcheck")
+    arguments = parser.parse_args()
+    require_tools(arguments.emulator)
+    work = pathlib.Path(tempfile.mkdtemp(prefix=f"vq-{arguments.emulator}-services-"))
     try:
         c_drive = work / "c"
-        (c_drive / "CHECKDIR").mkdir(parents=True)
-        shutil.copy(sys.argv[1], c_drive / "VQCHECK.COM")
-        config = work / "dosbox.conf"
-        config.write_text(DOSBOX_CONFIG.format(
-            autoexec="\n".join([f'mount c "{c_drive}"', "c:", "VQCHECK.COM", "exit"])))
-        (work / "home").mkdir()
-        env = dict(os.environ, HOME=str(work / "home"), SDL_VIDEODRIVER="dummy",
-                   SDL_AUDIODRIVER="dummy")
-        env.pop("DISPLAY", None)
-        try:
-            subprocess.run(["dosbox", "-conf", str(config)], env=env, cwd=work,
-                           capture_output=True, timeout=DOSBOX_SECONDS, check=True)
-        except (subprocess.TimeoutExpired, subprocess.CalledProcessError) as error:
-            fail(f"DOSBox did not run VQCHECK.COM to its end: {error}")
+        c_drive.mkdir()
+        # The directory check changes into C:\CHECKDIR, made here so that
+        # DOSBox-X, whose C: is in its own memory, has it too.
+        case = dict(mounts=[], before=["md C:\\CHECKDIR"], tail="", after=[],
+                    program="VQCHECK.COM")
+        run_emulator(arguments.emulator, work, c_drive,
+                     pathlib.Path(arguments.vqcheck).resolve(), case)
         report = c_drive / "CHECK.TXT"
         if not report.exists():
             fail("VQCHECK.COM wrote no CHECK.TXT")
@@ -53,7 +50,7 @@ def main():
         want = [word for check in CHECKS for word in ("ok", check)] + ["end"]
         if lines != want:
             fail(f"CHECK.TXT holds {lines}, want {want}")
-        print(f"{len(CHECKS)} service checks passed")
+        print(f"{len(CHECKS)} service checks passed in {EMULATORS[arguments.emulator][0]}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
