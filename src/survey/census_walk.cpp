@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+/* The census walk. Each entry's attribute is asked for by name (function
+ * 43h) although the find record holds one: the two differ where DOS's own
+ * answers do, and the counts go by the query's. A name that a directory
+ * holds twice (a damaged or hand-made FAT directory) is answered with the
+ * first entry's attribute for both; a name that the query refuses (a '?'
+ * or '*' in a damaged entry) leaves the word at 0, so the entry counts as
+ * a plain file where the record would count it by its own bits. The
+ * volume label is no difference: the search's mask, 16h, has no label
+ * bit, so the search never finds the label. */
+#include "survey/census_walk.h"
+
+#include "pc/find_record.h"
+
+namespace vq {
+namespace {
+
+// Every entry of the current directory; the NUL is the one DOS needs.
+constexpr TextView kCensusPattern{"*.*\0", 4};
+// Plain files only.
+constexpr uint16_t kPlainFilesMask = 0x00;
+// Plain, hidden and system files and directories.
+constexpr uint16_t kAllEntriesMask = pc::kHidden | pc::kSystem | pc::kDirectory;
+static_assert(kAllEntriesMask == 0x16);
+// Twelve blanks that FoundName overwrites, and room for the NUL.
+constexpr int kNameBlanks = 12;
+
+// The names of a directory's own entries, cut or not to the found length.
+constexpr TextView kSelfAndParentNames[] = {".", ". ", "..", ".. "};
+
+bool IsOwnEntry(TextView name) {
+  for (TextView own_name : kSelfAndParentNames) {
+    if (name == own_name) return true;
+  }
+  return false;
+}
+
+bool Passes(const EntryTest& test, bool own_entry, uint16_t attribute) {
+  if (test.own_entry) return own_entry;
+  return (attribute & test.required) == test.required && (attribute & ~test.allowed) == 0;
+}
+
+}  // namespace
+
+void WalkCensus(DosRoutines& routines, std::span<const CensusCounter> counters) {
+  Text<kCensusPattern.size()> pattern;
+  pattern.Assign(kCensusPattern);
+  uint16_t mask = kPlainFilesMask;
+  int16_t result = 0;
+  Text<kNameBlanks + 1> name;
+  int16_t name_length = 0;
+  uint16_t attribute = 0;
+
+  // A directory without a single plain file ends the census here.
+  FindFirst(routines, pattern, mask, result);
+  if (result != 0) return;
+
+  result = 0;
+  mask = kAllEntriesMask;
+  FindFirst(routines, pattern, mask, result);
+  while (result == 0) {
+    name.Fill(' ', kNameBlanks);
+    FoundName(routines, name, name_length);
+    name.Truncate(name_length);
+    bool own_entry = IsOwnEntry(name);
+    name.Append('\0');
+    GetAttributes(routines, name, attribute);
+    for (const CensusCounter& counter : counters) {
+      if (Passes(counter.test, own_entry, attribute)) counter.count += counter.step;
+    }
+    FindNext(routines, result);
+  }
+}
+
+}  // namespace vq
