@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
 /* The text console: the 25x80 cell model with its cursor and colours, the
- * operations every screen Part writes through, and the few system services
- * that come with it (command argument, directory change, time of day,
- * random numbers, number texts). It sits on the platform interface of
- * src/pc and is the only part of the core that touches video, keyboard and
- * process services directly. */
+ * operations that every screen of the program writes through, and the few
+ * system services that come with it (command argument, directory change,
+ * time of day, random numbers, number texts). It sits on the platform
+ * interface of src/pc and is the only part of the core that touches video,
+ * keyboard and process services directly. */
 #pragma once
 
 #include <cstdint>
@@ -92,7 +92,8 @@ class Console {
   // and the operation's effect reaches the display at once.
   void Finish();
 
-  // Private helpers are the implementer's; these fields are the model.
+  // The helpers above are free to change; these fields are the model that
+  // the state accessors and the tests read.
   pc::Pc& pc_;
   int row_ = 1;
   int column_ = 1;  // 81 is the past-the-end state
