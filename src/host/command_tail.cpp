@@ -38,10 +38,10 @@ std::string CommandTailFromText(const std::string& utf8) {
   return tail;
 }
 
-std::string CommandTailFromArguments(int argc, char** argv) {
+std::string CommandTailFromArguments(int argc, char** argv, int first) {
   std::string joined;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) joined += ' ';
+  for (int i = first; i < argc; ++i) {
+    if (i > first) joined += ' ';
     joined += argv[i];
   }
   return CommandTailFromText(joined);

@@ -11,9 +11,10 @@ namespace host {
 
 inline constexpr int kCommandTailCapacity = 127;
 
-// argv[1..argc-1]. A UTF-8 character becomes its code page 437 byte; one
-// without such a byte, and every byte of invalid UTF-8, becomes "?".
-std::string CommandTailFromArguments(int argc, char** argv);
+// argv[first..argc-1] (first is past the options, if there were any). A
+// UTF-8 character becomes its code page 437 byte; one without such a byte,
+// and every byte of invalid UTF-8, becomes "?".
+std::string CommandTailFromArguments(int argc, char** argv, int first = 1);
 
 // The same for text already joined.
 std::string CommandTailFromText(const std::string& utf8);

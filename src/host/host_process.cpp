@@ -8,26 +8,14 @@
 #include <cstdlib>
 
 #include "host/command_tail.h"
+#include "host/diagnostics.h"
 #include "host/stdout_text.h"
 
 namespace host {
 namespace {
 
-// False when the reader has gone (EPIPE).
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno == EPIPE) return false;
-    if (written <= 0) return true;
-    done += static_cast<size_t>(written);
-  }
-  return true;
-}
-
 // Not 0: the tale did not reach its reader.
-constexpr uint8_t kOutputGoneStatus = 1;
+constexpr uint8_t kOutputFailedStatus = 1;
 
 }  // namespace
 
@@ -44,11 +32,24 @@ int HostProcess::CommandTail(uint8_t* bytes, int capacity) {
   return count;
 }
 
+void HostProcess::KeepLastLine(const std::string& text) {
+  for (char c : text) {
+    if (c != '\n') {
+      line_ += c;
+      continue;
+    }
+    if (!line_.empty()) last_line_ = std::move(line_);
+    line_.clear();
+  }
+}
+
 void HostProcess::WriteStdout(const uint8_t* bytes, int count) {
   if (settings_.stdout_redirected) {
-    // Nobody reads the tale any more: there is no one left to tell it to,
-    // so the program ends, quietly and in order.
-    if (!WriteAll(STDOUT_FILENO, RedirectedText(bytes, count))) Exit(kOutputGoneStatus);
+    std::string text = RedirectedText(bytes, count);
+    // A tale that cannot be told to its reader any more ends here, in
+    // order: every later line would go the same way.
+    if (!WriteToStdout(text)) End(kOutputFailedStatus);
+    if (settings_.failures_to_stderr) KeepLastLine(text);
     return;
   }
   // DOS's console device: at the cursor, in the cells' own colours.
@@ -67,6 +68,17 @@ int HostProcess::ReadStdin() {
 }
 
 void HostProcess::Exit(uint8_t status) {
+  if (before_exit_) before_exit_();
+  before_exit_ = nullptr;
+  // Only the error stop ends the tale with a status other than 0, and the
+  // last line it wrote is the error's.
+  if (status != 0 && settings_.failures_to_stderr && !last_line_.empty()) {
+    (void)WriteAll(STDERR_FILENO, DiagnosticText(Diagnostic::kErrorStop, last_line_));
+  }
+  End(status);
+}
+
+void HostProcess::End(uint8_t status) {
   if (before_exit_) before_exit_();
   std::exit(status);
 }

@@ -4,6 +4,7 @@
 // tale. The terminal is examined before anything touches it and restored on
 // every way out (Exit, signals, crashes, exceptions).
 #include <langinfo.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <climits>
@@ -13,19 +14,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "host/blink_mode.h"
 #include "host/blinking_clock.h"
 #include "host/command_tail.h"
+#include "host/diagnostics.h"
 #include "host/glyph_table.h"
 #include "host/host_clock.h"
 #include "host/host_dos.h"
 #include "host/host_events.h"
 #include "host/host_keyboard.h"
 #include "host/host_process.h"
+#include "host/instant_waits.h"
 #include "host/screen_model.h"
+#include "host/stdout_text.h"
 #include "host/terminal.h"
 #include "host/terminal_display.h"
 #include "host/usage.h"
@@ -69,28 +74,48 @@ std::string WorkingDirectory() {
   return getcwd(path, sizeof path) ? path : "/";
 }
 
-int Usage(host::UsageRequest request) {
-  std::string_view text =
-      request == host::UsageRequest::kHelp ? host::HelpText() : host::VersionText();
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return 0;
+// The options' answers, before anything touches the terminal.
+int Answer(const host::CommandLine& line) {
+  switch (line.request) {
+    case host::Request::kHelp:
+      return host::WriteToStdout(host::HelpText()) ? 0 : 1;
+    case host::Request::kVersion:
+      return host::WriteToStdout(host::VersionText()) ? 0 : 1;
+    default:
+      (void)host::WriteAll(STDERR_FILENO, host::DiagnosticText(host::Diagnostic::kUnrecognizedOption,
+                                                               line.unrecognized));
+      return 2;
+  }
 }
 
-}  // namespace
+// What the standard streams are, examined before anything touches them.
+struct Streams {
+  bool keys_from_terminal = false;
+  bool stdout_to_terminal = false;
+  bool screen_on_terminal = false;  // a terminal that can be drawn on
+  // The tale goes to a file or a pipe (a pager, say) while the keys would
+  // come from the terminal: nobody watches, so nothing waits, and the
+  // terminal is neither read nor set: it is the pager's.
+  bool Unwatched() const { return keys_from_terminal && !stdout_to_terminal; }
+  bool KeysRead() const { return keys_from_terminal && !Unwatched(); }
+};
 
-int main(int argc, char** argv) {
-  if (auto request = host::UsageRequested(argc, argv); request != host::UsageRequest::kNone) {
-    return Usage(request);
-  }
+Streams ExamineStreams() {
   const char* term = std::getenv("TERM");
-  const bool keys_from_terminal = isatty(STDIN_FILENO);
-  const bool screen_on_terminal = isatty(STDOUT_FILENO) && !(term && std::strcmp(term, "dumb") == 0);
+  Streams streams;
+  streams.keys_from_terminal = isatty(STDIN_FILENO);
+  streams.stdout_to_terminal = isatty(STDOUT_FILENO);
+  streams.screen_on_terminal = streams.stdout_to_terminal && !(term && std::strcmp(term, "dumb") == 0);
+  return streams;
+}
+
+int TellTale(std::string command_tail) {
+  const Streams streams = ExamineStreams();
   host::TerminalSize size;
-  if (screen_on_terminal) {
+  if (streams.screen_on_terminal) {
     size = host::QueryTerminalSize(STDOUT_FILENO);
     if (!host::TerminalLargeEnough(size)) {
-      std::string message = host::TooSmallMessage(size);
-      std::fwrite(message.data(), 1, message.size(), stderr);
+      (void)host::WriteAll(STDERR_FILENO, host::TooSmallMessage(size));
       return 2;
     }
   }
@@ -98,32 +123,39 @@ int main(int argc, char** argv) {
   // The terminal's modes are taken on the keyboard's terminal, or, when the
   // keys come from elsewhere, on the screen's: typed keys must not echo over
   // the screen there either.
-  const int raw_fd = keys_from_terminal ? STDIN_FILENO : screen_on_terminal ? STDOUT_FILENO : -1;
-  host::TerminalSession session(raw_fd, screen_on_terminal ? STDOUT_FILENO : -1,
-                                !keys_from_terminal);
+  const int raw_fd = streams.KeysRead()            ? STDIN_FILENO
+                     : streams.screen_on_terminal ? STDOUT_FILENO
+                                                  : -1;
+  host::TerminalSession session(raw_fd, streams.screen_on_terminal ? STDOUT_FILENO : -1,
+                                !streams.KeysRead());
   try {
     std::optional<host::GlyphTable> glyphs;
-    if (screen_on_terminal) glyphs = GlyphsOfLocale();
+    if (streams.screen_on_terminal) glyphs = GlyphsOfLocale();
     const host::RenderOptions base = BaseOptions(glyphs ? &*glyphs : nullptr);
     host::ScreenModel screen;
     std::optional<host::TerminalDisplay> display;
-    if (screen_on_terminal) display.emplace(screen, STDOUT_FILENO, OptionsFor(base, size));
-    host::HostKeyboard keyboard(keys_from_terminal ? STDIN_FILENO : -1, host::MonotonicNanoseconds);
+    if (streams.screen_on_terminal) display.emplace(screen, STDOUT_FILENO, OptionsFor(base, size));
+    host::HostKeyboard keyboard(streams.KeysRead() ? STDIN_FILENO : -1, host::MonotonicNanoseconds);
     host::HostEvents events(
         keyboard, &session,
         [&display, &base](host::TerminalEvent) {
           if (display) display->Redraw(OptionsFor(base, host::QueryTerminalSize(STDOUT_FILENO)));
         },
         host::MonotonicNanoseconds);
-    host::HostClock host_clock(host::LocalNanosecondsSinceMidnight(), host::MonotonicNanoseconds(),
-                               host::MonotonicNanoseconds, events);
+    host::InstantWaits instant(host::MonotonicNanoseconds());
+    const bool unwatched = streams.Unwatched();
+    std::function<int64_t()> monotonic = host::MonotonicNanoseconds;
+    if (unwatched) monotonic = [&instant] { return instant.MonotonicNow(); };
+    host::HostClock host_clock(host::LocalNanosecondsSinceMidnight(), monotonic(), monotonic,
+                               unwatched ? static_cast<host::Waiter&>(instant) : events);
     host::BlinkingClock clock(host_clock, [&display](bool shown) {
       if (display) display->SetBlinkShown(shown);
     });
     auto dos = host::MakeHostDos(host::DriveSettingsFromEnvironment(environ), WorkingDirectory());
     host::HostProcess process(
         screen,
-        {host::CommandTailFromArguments(argc, argv), !keys_from_terminal, !screen_on_terminal},
+        {std::move(command_tail), !streams.keys_from_terminal, !streams.screen_on_terminal,
+         !streams.stdout_to_terminal},
         [&display, &session] {
           if (display) {
             // The screen stays after the end: blinking text stays readable.
@@ -132,7 +164,8 @@ int main(int argc, char** argv) {
           }
           session.Restore();
         });
-    pc::Pc pc{screen, keyboard, clock, *dos, process};
+    pc::Keyboard& keys = unwatched ? static_cast<pc::Keyboard&>(instant) : keyboard;
+    pc::Pc pc{screen, keys, clock, *dos, process};
     session.Take();
     vq::RunVolquill(pc);
   } catch (const std::exception& error) {
@@ -143,4 +176,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "volquill: internal error\n");
   }
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Output that nobody reads any more is an error of the write (EPIPE),
+  // which ends the program in order, not a signal that kills it.
+  signal(SIGPIPE, SIG_IGN);
+  const host::CommandLine line = host::ReadCommandLine(argc, argv);
+  if (line.request != host::Request::kTale) return Answer(line);
+  return TellTale(host::CommandTailFromArguments(argc, argv, line.first_tail_argument));
 }

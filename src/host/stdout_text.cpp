@@ -2,7 +2,14 @@
 // Copyright (c) 2026 The Realm Quill developers
 #include "host/stdout_text.h"
 
+#include <errno.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include "host/cp437.h"
+#include "host/diagnostics.h"
 
 namespace host {
 
@@ -19,6 +26,31 @@ std::string RedirectedText(const uint8_t* bytes, int count) {
     }
   }
   return text;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
+      continue;
+    }
+    if (written == 0) return EIO;  // no progress and no reason: it never will
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    pollfd writable{fd, POLLOUT, 0};
+    if (poll(&writable, 1, -1) < 0 && errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+bool WriteToStdout(std::string_view bytes) {
+  int error = WriteAll(STDOUT_FILENO, bytes);
+  if (error == 0) return true;
+  if (error != EPIPE) {
+    (void)WriteAll(STDERR_FILENO, DiagnosticText(Diagnostic::kWriteError, std::strerror(error)));
+  }
+  return false;
 }
 
 }  // namespace host

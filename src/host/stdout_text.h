@@ -2,11 +2,13 @@
 // Copyright (c) 2026 The Realm Quill developers
 // What the program's standard output becomes when it is a file or a pipe:
 // text in UTF-8 with the host's line ends, so that a redirected tale reads
-// as the screen showed it.
+// as the screen showed it; and its writing, checked, for output that is
+// never a success when it did not arrive (a full disk, a closed pipe).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -14,5 +16,14 @@ namespace host {
 // returns go (DOS ends lines with CR LF); every other byte becomes the
 // UTF-8 of its code page 437 glyph, so no control code reaches the output.
 std::string RedirectedText(const uint8_t* bytes, int count);
+
+// All of bytes to fd, waiting while a non-blocking one is full: 0, or the
+// errno of the write that failed.
+int WriteAll(int fd, std::string_view bytes);
+
+// All of bytes to standard output; false when they did not get there, the
+// reason told on standard error first ("volquill: write error: ..."),
+// except for a reader that has gone: a pager quit early is no news.
+bool WriteToStdout(std::string_view bytes);
 
 }  // namespace host

@@ -3,18 +3,38 @@
 #include "host/usage.h"
 
 namespace host {
+namespace {
 
-UsageRequest UsageRequested(int argc, char** argv) {
-  if (argc != 2) return UsageRequest::kNone;
+constexpr Option kOptions[] = {
+    {"--help", Request::kHelp},
+    {"-h", Request::kHelp},
+    {"-?", Request::kHelp},
+    {"/?", Request::kHelp},  // as DOS programs take it
+    {"--version", Request::kVersion},
+    {"-V", Request::kVersion},
+    {"--", Request::kTale},
+};
+
+bool LooksLikeAnOption(std::string_view word) {
+  return !word.empty() && (word.front() == '-' || word.front() == '/');
+}
+
+}  // namespace
+
+std::span<const Option> Options() { return kOptions; }
+
+CommandLine ReadCommandLine(int argc, char** argv) {
+  if (argc < 2 || !LooksLikeAnOption(argv[1])) return {};
   std::string_view word = argv[1];
-  if (word == "--help") return UsageRequest::kHelp;
-  if (word == "--version") return UsageRequest::kVersion;
-  return UsageRequest::kNone;
+  for (const Option& option : kOptions) {
+    if (option.word == word) return {option.request, 2, {}};
+  }
+  return {Request::kUnrecognized, 2, word};
 }
 
 std::string_view HelpText() {
   return R"(Usage: volquill [DRIVE]
-       volquill --help | --version
+       volquill OPTION
 
 Tell the tale of a drive as a two-page fairy tale on an 80x25 colour text
 screen: the drive is a kingdom, its root files are the king's subjects,
@@ -22,10 +42,15 @@ subdirectories are villages, bytes are acres. Any key turns a page (Ctrl+C
 too: it is a key like any other here).
 
   DRIVE      the drive to examine, for example A: (only its first character
-             selects the drive; the whole text is shown as the active drive).
-             Without it, the drive that holds the working directory.
-  --help     show this help and exit
-  --version  show the version and exit
+             selects the drive; the whole text, with any words after it, is
+             shown as the active drive). Without it, the drive that holds
+             the working directory.
+
+Options (a drive begins with a letter: a first argument that begins with -
+or / is an option, and the first option decides):
+  -h, --help, -?, /?  show this help and exit
+  -V, --version       show the version and exit
+  --                  the end of the options: the drive follows
 
 Drives:
   VOLQUILL_DRIVE_<LETTER>=PATH maps a drive letter to a host directory or to
@@ -51,20 +76,35 @@ Environment:
 
 Redirected use:
   With standard output not a terminal (or TERM=dumb) the tale's text goes
-  to standard output without escape sequences; with standard input not a
-  terminal each key wait reads one byte, and its end ends the tale:
+  to standard output without escape sequences. If standard output is a file
+  or a pipe and standard input the terminal, the terminal is left alone and
+  nothing waits (no pause, no key wait): the whole text comes at once, and a
+  pager has the keyboard to itself:
+    volquill A: | less
+    volquill A: > tale.txt
+  With standard input not a terminal each key wait reads one byte, and its
+  end ends the tale:
     printf xx | volquill > tale.txt
+  An error's line goes to standard output with the text and, when that is
+  not the terminal, to standard error too, as "volquill: LINE".
 
 Exit status:
   0      the tale was told
-  1      the program stopped on an error (the error line names it)
-  2      the terminal is smaller than 80x24
+  1      the program stopped on an error (the error line names it), or its
+         standard output could not be written
+  2      an unrecognized option, or the terminal is smaller than 80x24
   128+N  ended by signal N (the terminal is restored first)
 
 The manual page volquill(1) says more.
 )";
 }
 
-std::string_view VersionText() { return "volquill 1.0\n"; }
+std::string_view VersionText() {
+  return "volquill " VOLQUILL_VERSION "\n"
+         "Copyright (C) 2026 The Realm Quill developers\n"
+         "License MIT: <https://opensource.org/licenses/MIT>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 }  // namespace host

@@ -1,18 +1,38 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-// The texts of --help and --version, and the test whether the command line
-// asks for one of them.
+// The options of the command line and the texts they print. A drive
+// argument begins with a letter, so a first argument that begins with "-"
+// or "/" cannot be one: the command line is then read as options, before
+// the terminal is touched.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace host {
 
-enum class UsageRequest { kNone, kHelp, kVersion };
+enum class Request { kTale, kHelp, kVersion, kUnrecognized };
 
-// Only a command line that is exactly one of the two words asks; anything
-// else is the drive argument, as DOS read it.
-UsageRequest UsageRequested(int argc, char** argv);
+struct Option {
+  std::string_view word;
+  Request request;  // kTale: "--", the end of the options
+};
+
+struct CommandLine {
+  Request request = Request::kTale;
+  // For kTale: argv's first word of the drive argument (the command tail).
+  int first_tail_argument = 1;
+  // For kUnrecognized: the word as it was given.
+  std::string_view unrecognized;
+};
+
+// Every option word the program knows.
+std::span<const Option> Options();
+
+// The first word decides, as GNU programs that act on an option when they
+// meet it do: "--help --version" is help, "--version --bogus" the version,
+// "--bogus --help" an error, and "-- A:" the drive A:.
+CommandLine ReadCommandLine(int argc, char** argv);
 
 std::string_view HelpText();
 std::string_view VersionText();

@@ -3,8 +3,9 @@
 // Faults of the streams and files around the program that the end-to-end
 // faults test found, held here where they are quick to see: an image that
 // became a FIFO must not hold the drive's first access for ever, standard
-// output whose reader has gone ends the program with status 1, and a
-// keyboard terminal that is gone ends a key wait as its hang-up would.
+// output that cannot be written (a full disk, a reader that has gone) ends
+// the program with status 1, and a keyboard terminal that is gone ends a
+// key wait as its hang-up would.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -43,23 +44,41 @@ TEST(StreamFaultsDeathTest, AnImageThatBecameAFifoIsAFaultNotAHang) {
       testing::ExitedWithCode(0), "");
 }
 
-TEST(StreamFaultsDeathTest, OutputNobodyReadsEndsTheProgramWithStatusOne) {
-  EXPECT_EXIT(
-      {
-        alarm(kHangSeconds);
-        signal(SIGPIPE, SIG_IGN);
-        int pipe_fds[2];
-        if (pipe(pipe_fds) != 0) std::_Exit(3);
-        close(pipe_fds[0]);
-        dup2(pipe_fds[1], STDOUT_FILENO);
-        host::ScreenModel screen;
-        bool ended_in_order = false;
-        host::HostProcess process(screen, {"", false, true}, [&] { ended_in_order = true; });
-        const uint8_t text[] = "Once upon a time\r\n";
-        for (int i = 0; i < 1000; ++i) process.WriteStdout(text, sizeof text - 1);
-        std::_Exit(4);  // never here: the first write fails
-      },
-      testing::ExitedWithCode(1), "");
+// Standard output that takes no more of the tale ends the program with
+// status 1: told on standard error for a full disk, quietly for a reader
+// that has gone (a pager quit early).
+TEST(StreamFaultsDeathTest, OutputThatCannotBeWrittenEndsTheProgramWithStatusOne) {
+  struct {
+    const char* output;  // "pipe": a pipe whose reader has gone
+    const char* err;     // a pattern for all of standard error
+  } cases[] = {
+      {"pipe", "^$"},
+      {"/dev/full", "^volquill: write error: No space left on device\n$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    EXPECT_EXIT(
+        {
+          alarm(kHangSeconds);
+          signal(SIGPIPE, SIG_IGN);
+          int out = -1;
+          if (std::string(c.output) == "pipe") {
+            int pipe_fds[2];
+            if (pipe(pipe_fds) != 0) std::_Exit(3);
+            close(pipe_fds[0]);
+            out = pipe_fds[1];
+          } else {
+            out = open(c.output, O_WRONLY);
+          }
+          dup2(out, STDOUT_FILENO);
+          host::ScreenModel screen;
+          host::HostProcess process(screen, {"", false, true, true}, nullptr);
+          const uint8_t text[] = "Once upon a time\r\n";
+          for (int i = 0; i < 1000; ++i) process.WriteStdout(text, sizeof text - 1);
+          std::_Exit(4);  // never here: the first write fails
+        },
+        testing::ExitedWithCode(1), c.err);
+  }
 }
 
 // The terminal is not the controlling one here (a pipe stands in for

@@ -39,6 +39,19 @@ TEST(CommandTail, ArgumentsBecomeTheTailInCodePage437) {
   }
 }
 
+TEST(CommandTail, BeginsWhereTheOptionsEnd) {
+  struct {
+    int first;
+    std::string want;
+  } cases[] = {{1, "-- a: b"}, {2, "a: b"}, {3, "b"}, {4, ""}};
+  char* argv[] = {const_cast<char*>("volquill"), const_cast<char*>("--"), const_cast<char*>("a:"),
+                  const_cast<char*>("b"), nullptr};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    EXPECT_EQ(host::CommandTailFromArguments(4, argv, c.first), c.want);
+  }
+}
+
 TEST(CommandTail, IsCutAt127Bytes) {
   struct {
     std::string text;

@@ -2,7 +2,9 @@
 // Copyright (c) 2026 The Realm Quill developers
 #include "host/host_process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -59,6 +61,39 @@ TEST(HostProcess, GivesTheTailUpToTheCapacity) {
   EXPECT_EQ(process.DosVersion(), 0x0500);
   EXPECT_TRUE(process.StdinRedirected());
   EXPECT_TRUE(process.StdoutRedirected());
+}
+
+// Where standard output is a file or a pipe, the line that a failing end
+// leaves last (the error stop's) is told on standard error as well.
+TEST(HostProcessDeathTest, AFailingEndTellsItsLastLineOnStandardError) {
+  const std::string error_line = "Disk not ready in module VOLQUILL at address 1E4A:0358";
+  struct {
+    bool failures_to_stderr;
+    std::string text;
+    uint8_t status;
+    std::string err;  // a pattern for all of standard error
+  } cases[] = {
+      {true, "Once upon a time\r\n\r\n" + error_line + "\r\n", 1,
+       "^volquill: " + error_line + "\n$"},
+      {true, "\r\n" + error_line + "\r\n\r\n", 1, "^volquill: " + error_line + "\n$"},
+      {true, "Thanks for trying\r\n", 0, "^$"},   // the normal end
+      {false, "\r\n" + error_line + "\r\n", 1, "^$"},  // standard output is the terminal
+      {true, "", 1, "^$"},                             // no line to tell
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EXIT(
+        {
+          int null = open("/dev/null", O_WRONLY);
+          dup2(null, STDOUT_FILENO);
+          host::ScreenModel screen;
+          host::HostProcess process(screen, {"", true, true, c.failures_to_stderr}, nullptr);
+          process.WriteStdout(reinterpret_cast<const uint8_t*>(c.text.data()),
+                              static_cast<int>(c.text.size()));
+          process.Exit(c.status);
+        },
+        testing::ExitedWithCode(c.status), c.err);
+  }
 }
 
 }  // namespace

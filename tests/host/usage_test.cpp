@@ -3,79 +3,74 @@
 #include "host/usage.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
 namespace {
 
-using host::UsageRequest;
+using host::Request;
 
-UsageRequest Asked(std::vector<std::string> words) {
+host::CommandLine Read(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  return host::UsageRequested(static_cast<int>(words.size()), argv.data());
+  return host::ReadCommandLine(static_cast<int>(words.size()), argv.data());
 }
 
-TEST(Usage, OnlyACommandLineOfExactlyOneOfTheWordsAsks) {
+TEST(CommandLine, AFirstWordOfDashOrSlashIsAnOptionAndDecides) {
   struct {
     std::vector<std::string> argv;
-    UsageRequest want;
+    Request want;
+    int first_tail_argument;
+    std::string unrecognized;
   } cases[] = {
-      {{"volquill", "--help"}, UsageRequest::kHelp},
-      {{"volquill", "--version"}, UsageRequest::kVersion},
-      {{"volquill"}, UsageRequest::kNone},
-      {{"volquill", "A:"}, UsageRequest::kNone},
-      {{"volquill", "--help", "x"}, UsageRequest::kNone},
-      {{"volquill", "x", "--help"}, UsageRequest::kNone},
-      {{"volquill", "--HELP"}, UsageRequest::kNone},
-      {{"volquill", "-h"}, UsageRequest::kNone},
-      {{"volquill", "--help "}, UsageRequest::kNone},
-      {{"volquill", "--versio"}, UsageRequest::kNone},
+      // A drive argument, with whatever follows it, is the command tail.
+      {{"volquill"}, Request::kTale, 1, ""},
+      {{"volquill", "A:"}, Request::kTale, 1, ""},
+      {{"volquill", "a"}, Request::kTale, 1, ""},
+      {{"volquill", "A:\\SUB"}, Request::kTale, 1, ""},
+      {{"volquill", "x", "--help"}, Request::kTale, 1, ""},
+      {{"volquill", ""}, Request::kTale, 1, ""},
+      {{"volquill", " -h"}, Request::kTale, 1, ""},  // the tail begins with a blank
+      // The options, each spelling.
+      {{"volquill", "--help"}, Request::kHelp, 2, ""},
+      {{"volquill", "-h"}, Request::kHelp, 2, ""},
+      {{"volquill", "-?"}, Request::kHelp, 2, ""},
+      {{"volquill", "/?"}, Request::kHelp, 2, ""},
+      {{"volquill", "--version"}, Request::kVersion, 2, ""},
+      {{"volquill", "-V"}, Request::kVersion, 2, ""},
+      // The first decides; what follows it is not read.
+      {{"volquill", "--help", "--version"}, Request::kHelp, 2, ""},
+      {{"volquill", "--version", "--bogus"}, Request::kVersion, 2, ""},
+      {{"volquill", "--help", "x"}, Request::kHelp, 2, ""},
+      {{"volquill", "--bogus", "--help"}, Request::kUnrecognized, 2, "--bogus"},
+      // "--" ends the options: the drive argument follows.
+      {{"volquill", "--"}, Request::kTale, 2, ""},
+      {{"volquill", "--", "A:"}, Request::kTale, 2, ""},
+      {{"volquill", "--", "-h"}, Request::kTale, 2, ""},
+      // Anything else that looks like an option is none of ours.
+      {{"volquill", "-"}, Request::kUnrecognized, 2, "-"},
+      {{"volquill", "/"}, Request::kUnrecognized, 2, "/"},
+      {{"volquill", "--HELP"}, Request::kUnrecognized, 2, "--HELP"},
+      {{"volquill", "--help "}, Request::kUnrecognized, 2, "--help "},
+      {{"volquill", "--versio"}, Request::kUnrecognized, 2, "--versio"},
+      {{"volquill", "-hV"}, Request::kUnrecognized, 2, "-hV"},
+      {{"volquill", "/h"}, Request::kUnrecognized, 2, "/h"},
+      {{"volquill", "-v"}, Request::kUnrecognized, 2, "-v"},
+      {{"volquill", "--help=x"}, Request::kUnrecognized, 2, "--help=x"},
   };
   for (auto& c : cases) {
     std::string line;
     for (const std::string& word : c.argv) line += "[" + word + "]";
     SCOPED_TRACE(line);
-    EXPECT_EQ(static_cast<int>(Asked(c.argv)), static_cast<int>(c.want));
-  }
-}
-
-// The built program's standard output and status for a command line.
-struct Ran {
-  std::string out;
-  int status = -1;
-};
-
-Ran RunProgram(const std::string& arguments) {
-  Ran ran;
-  std::string command = std::string("'") + VOLQUILL_BINARY + "' " + arguments + " </dev/null 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return ran;
-  char buffer[4096];
-  size_t count;
-  while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) ran.out.append(buffer, count);
-  int status = pclose(pipe);
-  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return ran;
-}
-
-TEST(Usage, TheProgramPrintsTheTextsAndSucceeds) {
-  struct {
-    const char* arguments;
-    std::string_view want;
-  } cases[] = {
-      {"--help", host::HelpText()},
-      {"--version", host::VersionText()},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.arguments);
-    Ran ran = RunProgram(c.arguments);
-    EXPECT_EQ(ran.status, 0);
-    EXPECT_EQ(ran.out, c.want);  // nothing on standard error, no escape sequence
+    host::CommandLine read = Read(c.argv);
+    EXPECT_EQ(static_cast<int>(read.request), static_cast<int>(c.want));
+    if (c.want != Request::kUnrecognized) {
+      EXPECT_EQ(read.first_tail_argument, c.first_tail_argument);
+    }
+    EXPECT_EQ(read.unrecognized, c.unrecognized);
   }
 }
 
@@ -90,11 +85,22 @@ TEST(Usage, TheTextsAreInTheUsualForm) {
     EXPECT_LE(end - start, 79u) << "a line for an 80-column terminal";
     start = end + 1;
   }
-  // Every variable the program reads is told of.
+  // Every option and every variable the program reads is told of.
+  for (const host::Option& option : host::Options()) {
+    EXPECT_NE(help.find(option.word), std::string_view::npos) << option.word;
+  }
   for (const char* variable : {"VOLQUILL_DRIVE_", "NO_COLOR", "VOLQUILL_BLINK", "LC_ALL"}) {
     EXPECT_NE(help.find(variable), std::string_view::npos) << variable;
   }
-  EXPECT_EQ(host::VersionText(), "volquill 1.0\n");
+  // GNU's form: name and version, the copyright, the licence.
+  std::string version(host::VersionText());
+  EXPECT_TRUE(std::regex_match(
+      version, std::regex("volquill [0-9]+\\.[0-9]+\\.[0-9]+\n"
+                          "Copyright \\(C\\) 2026 The Realm Quill developers\n"
+                          "License MIT: <https://opensource.org/licenses/MIT>\\.\n"
+                          "This is free software[^\n]*\n"
+                          "There is NO WARRANTY[^\n]*\n")))
+      << version;
 }
 
 }  // namespace
