@@ -3,10 +3,12 @@
 // Frames, compared cell by cell over the whole screen: the corners, sides
 // and edges, the three blanks that each side row leaves where the cursor
 // stood, the cursor on the bottom-right corner, and the stop for a frame
-// whose right edge is not right of its left.
+// whose right edge is not right of its left. Each frame is a case of a
+// table, drawn over a screen of grey dots.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "screen/console.h"
 #include "screen/console_rig.h"
@@ -20,7 +22,7 @@ using picture::Picture;
 using rig::ConsoleRig;
 
 // Dots in grey everywhere, so that every blank a frame writes shows.
-void Dots(ConsoleRig& rig) {
+void DotTheScreen(ConsoleRig& rig) {
   for (int row = 1; row <= pc::kScreenRows; ++row) {
     for (int column = 1; column <= pc::kScreenColumns; ++column) {
       rig.platform.screen.WriteCell(row, column, pc::Cell{'.', 0x07});
@@ -30,7 +32,9 @@ void Dots(ConsoleRig& rig) {
 
 const std::vector<Legend> kLegend = {{'.', 0x07}, {'r', 0x04}, {'g', 0x02}};
 
-std::string DotRow() { return std::string(80, '.'); }
+std::string Dots(int count) { return std::string(count, '.'); }
+std::string Blanks(int count) { return std::string(count, ' '); }
+std::string Marks(char symbol, int count) { return std::string(count, symbol); }
 
 std::string Repeat(const std::string& glyph, int count) {
   std::string out;
@@ -38,174 +42,125 @@ std::string Repeat(const std::string& glyph, int count) {
   return out;
 }
 
-TEST(Frames, HeightTwoHasNoSidesAndNoBlanks) {
-  ConsoleRig rig;
-  rig.Start();
-  Dots(rig);
-  rig.console.SetColour(4, 0, 0);
-  vq::DrawDoubleFrame(rig.console, {5, 6, 10, 15});
-  Picture want;
-  want.characters.assign(25, DotRow());
-  want.characters[4] = ".........╔════╗" + std::string(65, '.');
-  want.characters[5] = ".........╚════╝" + std::string(65, '.');
-  want.attributes.assign(25, "");
-  want.attributes[4] = std::string(9, '.') + std::string(6, 'r');
-  want.attributes[5] = std::string(9, '.') + std::string(6, 'r');
-  EXPECT_SCREEN(rig.platform.screen.cells(), want, kLegend);
-  EXPECT_EQ(rig.console.Row(), 6);
-  EXPECT_EQ(rig.console.Column(), 15);
-}
+using DrawFrame = void (*)(vq::Console&, const vq::BoxSpec&);
 
-TEST(Frames, WidthTwoHasEmptyEdges) {
-  ConsoleRig rig;
-  rig.Start();
-  Dots(rig);
-  rig.console.SetColour(2, 0, 0);
-  vq::DrawSingleFrame(rig.console, {2, 5, 20, 21});
-  Picture want;
-  want.characters.assign(25, DotRow());
-  want.characters[1] = std::string(19, '.') + "┌┐" + std::string(59, '.');
-  want.characters[2] = std::string(19, '.') + "││" + std::string(59, '.');
-  want.characters[3] = std::string(19, '.') + "││" + std::string(59, '.');
-  want.characters[4] = std::string(19, '.') + "└┘" + std::string(59, '.');
-  want.attributes.assign(25, "");
-  want.attributes[1] = std::string(19, '.') + "gg";
-  // Rows 3 and 5 take the blanks of the first two side rows, right of the frame.
-  want.characters[2] = std::string(19, '.') + "││   " + std::string(56, '.');
-  want.characters[4] = std::string(19, '.') + "└┘   " + std::string(56, '.');
-  want.attributes[2] = std::string(19, '.') + "ggggg";
-  want.attributes[3] = std::string(19, '.') + "gg";
-  want.attributes[4] = std::string(19, '.') + "ggggg";
-  EXPECT_SCREEN(rig.platform.screen.cells(), want, kLegend);
-}
+// One row of the screen a case expects (1-based); the rows not named are
+// dots in grey. Attributes shorter than the row are grey dots on.
+struct ExpectedRow {
+  int row;
+  std::string characters;
+  std::string attributes;
+};
 
-// On rows 24 and 25 every line end of the frame scrolls the text window:
-// the two top corners, and the empty top edge of a frame of width two.
-TEST(Frames, LineEndsOnRow24Scroll) {
-  ConsoleRig rig;
-  rig.Start();
-  Dots(rig);
-  rig.console.SetColour(4, 0, 0);
-  vq::DrawSingleFrame(rig.console, {24, 25, 10, 11});
-  Picture want;
-  want.characters.assign(25, DotRow());
-  want.attributes.assign(25, "");
-  want.characters[20] = std::string(9, '.') + "┌" + std::string(70, '.');
-  want.characters[21] = std::string(10, ' ') + "┐" + std::string(69, ' ');
-  want.characters[22] = std::string(80, ' ');
-  want.characters[23] = std::string(80, ' ');
-  want.characters[24] = std::string(9, '.') + "└┘" + std::string(69, '.');
-  want.attributes[20] = std::string(9, '.') + "r";
-  want.attributes[21] = std::string(80, 'r');
-  want.attributes[22] = std::string(80, 'r');
-  want.attributes[23] = std::string(80, 'r');
-  want.attributes[24] = std::string(9, '.') + "rr";
-  EXPECT_SCREEN(rig.platform.screen.cells(), want, kLegend);
-  EXPECT_EQ(rig.console.Row(), 25);
-  EXPECT_EQ(rig.console.Column(), 11);
-}
+struct DrawnCase {
+  const char* what;
+  DrawFrame draw;
+  int16_t colour;
+  vq::BoxSpec box;
+  std::vector<ExpectedRow> rows;
+  // Where the cursor stands afterwards; row 0 when the case does not say.
+  int cursor_row = 0;
+  int cursor_column = 0;
+};
 
-// The blanks' line end on row 24 scrolls the window under the frame being
-// drawn: the sides then land on the row that took the bottom corners.
-TEST(Frames, SideBlanksOnRow24Scroll) {
-  ConsoleRig rig;
-  rig.Start();
-  Dots(rig);
-  rig.console.SetColour(4, 0, 0);
-  vq::DrawDoubleFrame(rig.console, {22, 24, 10, 20});
-  Picture want;
-  want.characters.assign(25, DotRow());
-  want.attributes.assign(25, "");
-  want.characters[20] = std::string(9, '.') + "╔" + std::string(9, '.') + "╗" + std::string(60, '.');
-  want.attributes[20] = std::string(9, '.') + "r" + std::string(9, '.') + "r";
-  want.characters[21] = std::string(10, '.') + Repeat("═", 9) + std::string(61, '.');
-  want.attributes[21] = std::string(10, '.') + std::string(9, 'r');
-  want.characters[22] = std::string(9, '.') + "║" + std::string(9, '.') + "║   " + std::string(57, '.');
-  want.attributes[22] = std::string(9, '.') + "r" + std::string(9, '.') + "rrrr";
-  want.characters[23] = std::string(10, ' ') + Repeat("═", 9) + std::string(61, ' ');
-  want.attributes[23] = std::string(80, 'r');
-  EXPECT_SCREEN(rig.platform.screen.cells(), want, kLegend);
-  EXPECT_EQ(rig.console.Row(), 24);
-  EXPECT_EQ(rig.console.Column(), 20);
-}
-
-TEST(Frames, RightEdge77KeepsTheBlanksOnTheRow) {
-  ConsoleRig rig;
-  rig.Start();
-  Dots(rig);
-  rig.console.SetColour(4, 0, 0);
-  vq::DrawDoubleFrame(rig.console, {10, 13, 70, 77});
-  Picture want;
-  want.characters.assign(25, DotRow());
-  std::string left(69, '.');
-  want.characters[9] = left + "╔══════╗...";
-  want.characters[10] = left + "║......║   ";
-  want.characters[11] = left + "║......║...";
-  want.characters[12] = left + "╚══════╝   ";
-  want.attributes.assign(25, "");
-  std::string dots(69, '.');
-  want.attributes[9] = dots + "rrrrrrrr";
-  want.attributes[10] = dots + "r......rrrr";
-  want.attributes[11] = dots + "r......r";
-  want.attributes[12] = dots + "rrrrrrrrrrr";
-  EXPECT_SCREEN(rig.platform.screen.cells(), want, kLegend);
-}
-
-TEST(Frames, RightEdge78SendsTheBlanksToTheNextRow) {
-  ConsoleRig rig;
-  rig.Start();
-  Dots(rig);
-  rig.console.SetColour(4, 0, 0);
-  vq::DrawDoubleFrame(rig.console, {10, 13, 70, 78});
-  Picture want;
-  want.characters.assign(25, DotRow());
-  std::string left(69, '.');
-  want.characters[9] = left + "╔═══════╗..";
-  want.characters[10] = left + "║.......║..";
-  want.characters[11] = "   " + std::string(66, '.') + "║.......║..";
-  want.characters[12] = left + "╚═══════╝..";
-  want.characters[13] = "   " + std::string(77, '.');
-  want.attributes.assign(25, "");
-  std::string dots(69, '.');
-  want.attributes[9] = dots + "rrrrrrrrr";
-  want.attributes[10] = dots + "r.......r";
-  want.attributes[11] = "rrr" + std::string(66, '.') + "r.......r";
-  want.attributes[12] = dots + "rrrrrrrrr";
-  want.attributes[13] = "rrr";
-  EXPECT_SCREEN(rig.platform.screen.cells(), want, kLegend);
-}
-
-TEST(Frames, ThePageFrameLeavesItsBlanksInside) {
-  ConsoleRig rig;
-  rig.Start();
-  Dots(rig);
-  rig.console.SetColour(2, 0, 0);
-  const vq::BoxSpec box{4, 22, 1, 79};
-  vq::DrawDoubleFrame(rig.console, box);
-  Picture want;
-  want.characters.assign(25, DotRow());
-  want.attributes.assign(25, "");
-  want.characters[3] = "╔" + Repeat("═", 77) + "╗.";
-  want.attributes[3] = std::string(79, 'g');
-  want.characters[4] = "║" + std::string(77, '.') + "║.";
-  want.attributes[4] = "g" + std::string(77, '.') + "g";
+// The page frame's side rows 6 to 21 each hold the two blanks of the row
+// above, inside the frame.
+std::vector<ExpectedRow> PageFrameRows() {
+  std::vector<ExpectedRow> rows = {
+      {4, "╔" + Repeat("═", 77) + "╗.", Marks('g', 79)},
+      {5, "║" + Dots(77) + "║.", "g" + Dots(77) + "g"},
+  };
   for (int row = 6; row <= 21; ++row) {
-    want.characters[row - 1] = "║  " + std::string(75, '.') + "║.";
-    want.attributes[row - 1] = "ggg" + std::string(75, '.') + "g";
+    rows.push_back({row, "║  " + Dots(75) + "║.", "ggg" + Dots(75) + "g"});
   }
-  want.characters[21] = "╚" + Repeat("═", 77) + "╝.";
-  want.attributes[21] = std::string(79, 'g');
-  want.characters[22] = "   " + std::string(77, '.');
-  want.attributes[22] = "ggg";
-  EXPECT_SCREEN(rig.platform.screen.cells(), want, kLegend);
-  EXPECT_EQ(rig.console.Row(), 22);
-  EXPECT_EQ(rig.console.Column(), 79);
+  rows.push_back({22, "╚" + Repeat("═", 77) + "╝.", Marks('g', 79)});
+  rows.push_back({23, "   " + Dots(77), "ggg"});
+  return rows;
+}
+
+const std::vector<DrawnCase> kDrawnCases = {
+    {"height two has no sides and no blanks",
+     vq::DrawDoubleFrame, 4, {5, 6, 10, 15},
+     {{5, Dots(9) + "╔════╗" + Dots(65), Dots(9) + Marks('r', 6)},
+      {6, Dots(9) + "╚════╝" + Dots(65), Dots(9) + Marks('r', 6)}},
+     6, 15},
+    // Rows 3 and 5 take the blanks of the first two side rows, right of
+    // the frame.
+    {"width two has empty edges",
+     vq::DrawSingleFrame, 2, {2, 5, 20, 21},
+     {{2, Dots(19) + "┌┐" + Dots(59), Dots(19) + "gg"},
+      {3, Dots(19) + "││   " + Dots(56), Dots(19) + "ggggg"},
+      {4, Dots(19) + "││" + Dots(59), Dots(19) + "gg"},
+      {5, Dots(19) + "└┘   " + Dots(56), Dots(19) + "ggggg"}}},
+    // On rows 24 and 25 every line end of the frame scrolls the text
+    // window: the two top corners, and the empty top edge of a frame of
+    // width two.
+    {"line ends on row 24 scroll",
+     vq::DrawSingleFrame, 4, {24, 25, 10, 11},
+     {{21, Dots(9) + "┌" + Dots(70), Dots(9) + "r"},
+      {22, Blanks(10) + "┐" + Blanks(69), Marks('r', 80)},
+      {23, Blanks(80), Marks('r', 80)},
+      {24, Blanks(80), Marks('r', 80)},
+      {25, Dots(9) + "└┘" + Dots(69), Dots(9) + "rr"}},
+     25, 11},
+    // The blanks' line end on row 24 scrolls the window under the frame
+    // being drawn: the sides then land on the row that took the bottom
+    // corners.
+    {"side blanks on row 24 scroll",
+     vq::DrawDoubleFrame, 4, {22, 24, 10, 20},
+     {{21, Dots(9) + "╔" + Dots(9) + "╗" + Dots(60), Dots(9) + "r" + Dots(9) + "r"},
+      {22, Dots(10) + Repeat("═", 9) + Dots(61), Dots(10) + Marks('r', 9)},
+      {23, Dots(9) + "║" + Dots(9) + "║   " + Dots(57), Dots(9) + "r" + Dots(9) + "rrrr"},
+      {24, Blanks(10) + Repeat("═", 9) + Blanks(61), Marks('r', 80)}},
+     24, 20},
+    {"right edge 77 keeps the blanks on the row",
+     vq::DrawDoubleFrame, 4, {10, 13, 70, 77},
+     {{10, Dots(69) + "╔══════╗...", Dots(69) + "rrrrrrrr"},
+      {11, Dots(69) + "║......║   ", Dots(69) + "r......rrrr"},
+      {12, Dots(69) + "║......║...", Dots(69) + "r......r"},
+      {13, Dots(69) + "╚══════╝   ", Dots(69) + "rrrrrrrrrrr"}}},
+    {"right edge 78 sends the blanks to the next row",
+     vq::DrawDoubleFrame, 4, {10, 13, 70, 78},
+     {{10, Dots(69) + "╔═══════╗..", Dots(69) + "rrrrrrrrr"},
+      {11, Dots(69) + "║.......║..", Dots(69) + "r.......r"},
+      {12, "   " + Dots(66) + "║.......║..", "rrr" + Dots(66) + "r.......r"},
+      {13, Dots(69) + "╚═══════╝..", Dots(69) + "rrrrrrrrr"},
+      {14, "   " + Dots(77), "rrr"}}},
+    {"the page frame leaves its blanks inside",
+     vq::DrawDoubleFrame, 2, {4, 22, 1, 79}, PageFrameRows(), 22, 79},
+};
+
+Picture PictureOf(const DrawnCase& c) {
+  Picture want;
+  want.characters.assign(pc::kScreenRows, Dots(pc::kScreenColumns));
+  want.attributes.assign(pc::kScreenRows, "");
+  for (const ExpectedRow& row : c.rows) {
+    want.characters[row.row - 1] = row.characters;
+    want.attributes[row.row - 1] = row.attributes;
+  }
+  return want;
+}
+
+TEST(Frames, EachCaseDrawsItsScreenCellForCell) {
+  for (const DrawnCase& c : kDrawnCases) {
+    SCOPED_TRACE(c.what);
+    ConsoleRig rig;
+    rig.Start();
+    DotTheScreen(rig);
+    rig.console.SetColour(c.colour, 0, 0);
+    c.draw(rig.console, c.box);
+    EXPECT_SCREEN(rig.platform.screen.cells(), PictureOf(c), kLegend);
+    if (c.cursor_row != 0) {
+      EXPECT_EQ(rig.console.Row(), c.cursor_row);
+      EXPECT_EQ(rig.console.Column(), c.cursor_column);
+    }
+  }
 }
 
 TEST(Frames, DrawnTwiceTheSameAndNothingChanged) {
   ConsoleRig rig;
   rig.Start();
-  Dots(rig);
+  DotTheScreen(rig);
   rig.console.SetColour(4, 0, 0);
   const vq::BoxSpec box{7, 22, 20, 58};
   vq::DrawDoubleFrame(rig.console, box);
@@ -225,29 +180,54 @@ TEST(Frames, DrawnTwiceTheSameAndNothingChanged) {
   EXPECT_EQ(rig.Row(22, 59, 62), "   .");
 }
 
-TEST(Frames, RightNotPastLeftStopsAfterCornersAndSides) {
-  ConsoleRig rig;
-  rig.Start();
-  Dots(rig);
-  rig.console.SetColour(4, 0, 0);
-  EXPECT_EQ(rig.Run([&] { vq::DrawSingleFrame(rig.console, {3, 6, 30, 30}); }), 1);
-  // Right over left: the corners and sides share a column.
-  EXPECT_EQ(rig.Row(3, 30, 30), "\xBF");
-  EXPECT_EQ(rig.Row(4, 30, 30), "\xB3");
-  EXPECT_EQ(rig.Row(5, 30, 30), "\xB3");
-  // The blanks of the side rows, then the error line below the last side.
-  EXPECT_EQ(rig.Row(4, 31, 34), "   .");
-  EXPECT_EQ(rig.Row(6).rfind("Illegal function call in module VOLQUILL", 0), 0u) << rig.Row(6);
-}
+// Cells of a row (code page 437 bytes) that a stopped case expects.
+struct ExpectedCells {
+  int row;
+  int first;
+  int last;
+  std::string bytes;
+};
 
-TEST(Frames, ACoordinateOffTheScreenStopsAtItsMoveTo) {
-  ConsoleRig rig;
-  rig.Start();
-  Dots(rig);
-  EXPECT_EQ(rig.Run([&] { vq::DrawDoubleFrame(rig.console, {20, 26, 5, 10}); }), 1);
-  // The top corners were drawn before the bottom row was refused.
-  EXPECT_EQ(rig.Row(20, 5, 10), "\xC9....\xBB");
-  EXPECT_EQ(rig.Row(22).rfind("Illegal function call", 0), 0u) << rig.Row(22);
+struct StoppedCase {
+  const char* what;
+  DrawFrame draw;
+  // -1: drawn in the colour the console starts with.
+  int16_t colour;
+  vq::BoxSpec box;
+  std::vector<ExpectedCells> drawn;
+  // The row on which the error line begins, and how.
+  int error_row;
+  std::string error_start;
+};
+
+const std::vector<StoppedCase> kStoppedCases = {
+    // Right over left: the corners and sides share a column. The blanks of
+    // the side rows, then the error line below the last side.
+    {"right not past left stops after corners and sides",
+     vq::DrawSingleFrame, 4, {3, 6, 30, 30},
+     {{3, 30, 30, "\xBF"}, {4, 30, 30, "\xB3"}, {5, 30, 30, "\xB3"}, {4, 31, 34, "   ."}},
+     6, "Illegal function call in module VOLQUILL"},
+    // The top corners were drawn before the bottom row was refused.
+    {"a coordinate off the screen stops at its MoveTo",
+     vq::DrawDoubleFrame, -1, {20, 26, 5, 10},
+     {{20, 5, 10, "\xC9....\xBB"}},
+     22, "Illegal function call"},
+};
+
+TEST(Frames, EachStoppedCaseEndsWithIllegalFunctionCall) {
+  for (const StoppedCase& c : kStoppedCases) {
+    SCOPED_TRACE(c.what);
+    ConsoleRig rig;
+    rig.Start();
+    DotTheScreen(rig);
+    if (c.colour >= 0) rig.console.SetColour(c.colour, 0, 0);
+    EXPECT_EQ(rig.Run([&] { c.draw(rig.console, c.box); }), 1);
+    for (const ExpectedCells& cells : c.drawn) {
+      EXPECT_EQ(rig.Row(cells.row, cells.first, cells.last), cells.bytes)
+          << "row " << cells.row << ", columns " << cells.first << " to " << cells.last;
+    }
+    EXPECT_EQ(rig.Row(c.error_row).rfind(c.error_start, 0), 0u) << rig.Row(c.error_row);
+  }
 }
 
 }  // namespace
