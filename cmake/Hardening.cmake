@@ -14,7 +14,7 @@
 option(VOLQUILL_HARDENING "Harden the program (PIE, stack protector, fortify, full RELRO)" ON)
 
 include(CheckPIESupported)
-check_pie_supported(OUTPUT_VARIABLE pie_output LANGUAGES CXX)
+check_pie_supported(LANGUAGES CXX)
 if(VOLQUILL_HARDENING AND NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
   message(STATUS "Hardening: the linker cannot make a position-independent executable")
 endif()

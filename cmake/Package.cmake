@@ -10,6 +10,15 @@
 # Debian formats themselves; the package version is the project's, which is
 # also what --version prints.
 
+# Folders 0755, files 0644, the program 0755, whatever the umask: the
+# install rules give the files' modes, these the folders' (and for the
+# package, cmake/PackageFolderModes.cmake makes sure of them).
+set(volquill_directory_permissions
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${volquill_directory_permissions})
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${volquill_directory_permissions})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/PackageFolderModes.cmake)
+
 install(TARGETS volquill RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -37,13 +46,6 @@ else()
   install(FILES doc/volquill.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES doc/changelog DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
-
-# Folders made by the install are 0755 whatever the umask; files are 0644
-# and the program 0755 already.
-set(volquill_directory_permissions
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${volquill_directory_permissions})
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${volquill_directory_permissions})
 
 set(CPACK_PACKAGE_NAME volquill)
 set(CPACK_PACKAGE_VENDOR "The Realm Quill developers")

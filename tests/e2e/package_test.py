@@ -129,13 +129,14 @@ class InstallTest(unittest.TestCase):
 
 
 class PackageTest(unittest.TestCase):
-    """One package from CPack, looked at from every side."""
+    """One package from CPack, made under umask 077, looked at from every side."""
 
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="vq-package-")
+        # A packager's strict umask must not reach the package's modes.
         result = run("cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
-                     "-G", "DEB", "-B", cls.folder)
+                     "-G", "DEB", "-B", cls.folder, umask=0o077)
         cls.cpack = result
         packages = [name for name in os.listdir(cls.folder) if name.endswith(".deb")]
         cls.package = os.path.join(cls.folder, packages[0]) if len(packages) == 1 else None
