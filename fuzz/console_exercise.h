@@ -47,7 +47,14 @@ inline void ExerciseConsole(const uint8_t* data, size_t size) {
 
   static const host::GlyphTable kAscii = host::GlyphsForCodeset("ANSI_X3.4-1968");
   host::RenderOptions options;
-  options.colour = !(look & 1);
+  // Bits 0 and 6: 16, no, 8 or 256 colours; bit 7: a terminal that can
+  // neither hide the cursor nor switch autowrap off, where the last cell scrolls.
+  constexpr int kColours[] = {16, 0, 8, 256};
+  options.terminal.colours = kColours[(look & 1) | (look >> 5 & 2)];
+  if (look & 0x80) {
+    options.terminal.hide_cursor = options.terminal.autowrap_off = false;
+    options.terminal.last_cell_scrolls = true;
+  }
   options.blink = static_cast<host::BlinkMode>((look >> 1) % 3);
   options.glyphs = (look & 8) ? &kAscii : nullptr;
   options.rows = (look & 16) ? pc::kScreenRows - 1 : pc::kScreenRows;

@@ -64,7 +64,7 @@ bool Holds(const Sign& sign, const char* value) {
 
 }  // namespace
 
-BlinkMode ChooseBlinkMode(const EnvironmentLookup& variable) {
+BlinkMode ChooseBlinkMode(const EnvironmentLookup& variable, bool terminal_blinks) {
   if (const char* asked = variable("VOLQUILL_BLINK")) {
     for (const Choice& choice : kChoices) {
       if (choice.word == asked) return choice.mode;
@@ -73,7 +73,7 @@ BlinkMode ChooseBlinkMode(const EnvironmentLookup& variable) {
   for (const Sign& sign : kSigns) {
     if (Holds(sign, variable(sign.variable))) return sign.mode;
   }
-  return BlinkMode::kTerminal;
+  return terminal_blinks ? BlinkMode::kTerminal : BlinkMode::kSoft;
 }
 
 }  // namespace host

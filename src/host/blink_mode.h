@@ -8,7 +8,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+
+#include "host/environment_lookup.h"
 
 namespace host {
 
@@ -18,12 +19,11 @@ enum class BlinkMode : uint8_t {
   kOff,       // blinking cells shown steady
 };
 
-// The variable's value, or nullptr when it is not set (getenv's contract).
-using EnvironmentLookup = std::function<const char*(const char*)>;
-
 // VOLQUILL_BLINK=terminal|soft|off decides; otherwise the terminal's own
 // variables (TERM, TERM_PROGRAM, KITTY_WINDOW_ID, ...). Inside tmux or
-// screen the outer terminal is unknown, and they pass SGR 5 on.
-BlinkMode ChooseBlinkMode(const EnvironmentLookup& variable);
+// screen the outer terminal is unknown, and they pass SGR 5 on. Where none
+// of them tells, terminal_blinks does: whether the terminal's description
+// knows the blink attribute.
+BlinkMode ChooseBlinkMode(const EnvironmentLookup& variable, bool terminal_blinks = true);
 
 }  // namespace host

@@ -28,9 +28,14 @@ Pen PenOf(uint8_t attribute) {
 // invisible (a PC blinks the character, not the cell).
 bool IsBlank(pc::Cell cell) { return Cp437ToUnicode(cell.character) == U' '; }
 
-// The cell as the terminal is to draw it: blinking stays only when the
-// terminal does it; soft blinking blanks the character in its hidden half.
+bool Coloured(const RenderOptions& options) { return options.terminal.colours >= 8; }
+
+// The cell as the terminal is to draw it: with 8 colours the dark ones
+// stand for the bright (bold would change the font on many terminals);
+// blinking stays only when the terminal does it; soft blinking blanks the
+// character in its hidden half.
 pc::Cell AsDrawn(pc::Cell cell, const RenderOptions& options) {
+  if (options.terminal.colours < 16) cell.attribute &= 0xF7;
   if ((cell.attribute & 0x80) == 0 || options.blink == BlinkMode::kTerminal) return cell;
   cell.attribute &= 0x7F;
   if (options.blink == BlinkMode::kSoft && !options.blink_shown) cell.character = ' ';
@@ -42,9 +47,9 @@ bool LooksAlike(pc::Cell shown, pc::Cell wanted, const RenderOptions& options) {
   if (blank != IsBlank(shown)) return false;
   if (!blank && Cp437ToUnicode(shown.character) != Cp437ToUnicode(wanted.character)) return false;
   Pen a = PenOf(shown.attribute), b = PenOf(wanted.attribute);
-  if (blank) return !options.colour || a.background == b.background;
+  if (blank) return !Coloured(options) || a.background == b.background;
   if (a.blink != b.blink) return false;
-  return !options.colour || (a.foreground == b.foreground && a.background == b.background);
+  return !Coloured(options) || (a.foreground == b.foreground && a.background == b.background);
 }
 
 void AppendNumber(std::string& out, int value) {
@@ -70,7 +75,7 @@ class Frame {
     bool blank = IsBlank(cell);
     if (!view_.pen_known) {
       out_ += "\x1b[0";
-      if (options_.colour) {
+      if (Coloured(options_)) {
         out_ += ';';
         AppendNumber(out_, ForegroundCode(want.foreground));
         out_ += ';';
@@ -87,7 +92,7 @@ class Frame {
       want.foreground = pen.foreground;
       want.blink = pen.blink;
     }
-    if (!options_.colour) {
+    if (!Coloured(options_)) {
       if (want.blink != pen.blink) out_ += want.blink ? "\x1b[5m" : "\x1b[0m";
       pen.blink = want.blink;
       return;
@@ -123,7 +128,7 @@ class Frame {
   }
 
   void ClearWindow(uint8_t attribute) {
-    pc::Cell blank{' ', attribute};
+    pc::Cell blank = AsDrawn({' ', attribute}, options_);
     UsePenFor(blank);
     out_ += "\x1b[2J";
     for (auto& row : view_.cells) row.fill(blank);
@@ -151,13 +156,27 @@ class Frame {
 
 }  // namespace
 
+std::string EnterModes(const TerminalCapabilities& terminal) {
+  std::string bytes;
+  if (terminal.hide_cursor) bytes += "\x1b[?25l";
+  if (terminal.autowrap_off) bytes += "\x1b[?7l";
+  return bytes;
+}
+
+std::string LeaveModes(const TerminalCapabilities& terminal) {
+  std::string bytes = "\x1b[0m";
+  if (terminal.autowrap_off) bytes += "\x1b[?7h";
+  if (terminal.hide_cursor) bytes += "\x1b[?25h";
+  return bytes;
+}
+
 std::string RenderFrame(TerminalView& view, const ScreenModel& model, const RenderOptions& options) {
   Frame frame(view, options);
   int rows = std::clamp(options.rows, 0, pc::kScreenRows);
   int columns = std::clamp(options.columns, 0, pc::kScreenColumns);
 
   if (!view.known) {
-    frame.bytes() += kEnterModes;
+    frame.bytes() += EnterModes(options.terminal);
     view.pen_known = false;
     view.cursor_row = view.cursor_column = 0;
   }
@@ -168,6 +187,7 @@ std::string RenderFrame(TerminalView& view, const ScreenModel& model, const Rend
   }
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= columns; ++column) {
+      if (options.terminal.last_cell_scrolls && row == rows && column == columns) continue;
       pc::Cell wanted = AsDrawn(model.at(row, column), options);
       if (!LooksAlike(view.cells[row - 1][column - 1], wanted, options)) {
         frame.Put(row, column, wanted);

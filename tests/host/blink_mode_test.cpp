@@ -17,6 +17,15 @@ struct Case {
   BlinkMode want;
 };
 
+BlinkMode Choose(const Case& c, bool terminal_blinks) {
+  return host::ChooseBlinkMode(
+      [&c](const char* name) -> const char* {
+        auto found = c.environment.find(name);
+        return found == c.environment.end() ? nullptr : found->second.c_str();
+      },
+      terminal_blinks);
+}
+
 const Case kCases[] = {
     {"xterm", {{"TERM", "xterm-256color"}}, BlinkMode::kTerminal},
     {"GNOME Terminal", {{"TERM", "xterm-256color"}, {"VTE_VERSION", "7006"}}, BlinkMode::kTerminal},
@@ -60,11 +69,24 @@ const Case kCases[] = {
 TEST(BlinkMode, ChosenByTheTerminalsVariablesUnlessAsked) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.terminal);
-    BlinkMode mode = host::ChooseBlinkMode([&c](const char* name) -> const char* {
-      auto found = c.environment.find(name);
-      return found == c.environment.end() ? nullptr : found->second.c_str();
-    });
-    EXPECT_EQ(static_cast<int>(mode), static_cast<int>(c.want));
+    EXPECT_EQ(static_cast<int>(Choose(c, true)), static_cast<int>(c.want));
+  }
+}
+
+// A terminal whose terminfo entry has no blink attribute is blinked by the
+// program, unless a sign of a known terminal or the user says otherwise.
+TEST(BlinkMode, WithoutTheTerminalsBlinkTheProgramBlinks) {
+  const Case cases[] = {
+      {"an entry without blink", {{"TERM", "vq-steady"}}, BlinkMode::kSoft},
+      {"asked: terminal", {{"TERM", "vq-steady"}, {"VOLQUILL_BLINK", "terminal"}},
+       BlinkMode::kTerminal},
+      {"asked: off", {{"TERM", "vq-steady"}, {"VOLQUILL_BLINK", "off"}}, BlinkMode::kOff},
+      {"inside tmux", {{"TERM", "vq-steady"}, {"TMUX", "/tmp/t,1,0"}}, BlinkMode::kTerminal},
+      {"kitty", {{"TERM", "xterm-kitty"}}, BlinkMode::kSoft},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.terminal);
+    EXPECT_EQ(static_cast<int>(Choose(c, false)), static_cast<int>(c.want));
   }
 }
 

@@ -57,4 +57,16 @@ TEST_F(DisplayOnPipe, RedrawSendsTheWholeScreenInTheNewSize) {
   EXPECT_EQ(Sent(), "\x1b[?25l\x1b[?7l\x1b[0;37;40m\x1b[2J\x1b[2Hy\x1b[H");
 }
 
+TEST_F(DisplayOnPipe, ATerminalWithoutTheModesGetsNoneOfThemAtAnyRedraw) {
+  host::ScreenModel screen;
+  host::RenderOptions options;
+  options.terminal = {8, false, false, true, false};
+  host::TerminalDisplay display(screen, fds_[1], options);
+  screen.WriteCell(2, 1, {'y', 0x0E});
+  screen.Present();
+  EXPECT_EQ(Sent(), "\x1b[0;37;40m\x1b[2J\x1b[2H\x1b[33my\x1b[H");
+  display.Redraw(options);
+  EXPECT_EQ(Sent(), "\x1b[0;37;40m\x1b[2J\x1b[2H\x1b[33my\x1b[H");
+}
+
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "host/utf8_decoder.h"
 
@@ -48,7 +51,7 @@ struct Shown {
 TEST(TerminalRenderer, FirstFrameTakesTheModesAndClearsTheWindow) {
   EXPECT_EQ(Visible(Shown().first_frame), Visible(kStart));
   RenderOptions plain;
-  plain.colour = false;
+  plain.terminal.colours = 0;
   EXPECT_EQ(Visible(Shown(plain).first_frame), Visible("\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J\x1b[H"));
 }
 
@@ -157,7 +160,7 @@ TEST(TerminalRenderer, SendsWhatChanged) {
 
 TEST(TerminalRenderer, WithoutColourOnlyBlinkingIsSent) {
   RenderOptions plain;
-  plain.colour = false;
+  plain.terminal.colours = 0;
   Shown shown(plain);
   shown.model.WriteCell(1, 1, {'x', 0x9E});
   shown.model.WriteCell(1, 2, {'y', 0x1E});
@@ -284,6 +287,138 @@ TEST(TerminalRenderer, GlyphsGoInTheTablesCharacterSet) {
   const uint8_t row[] = {0xC9, 0xCD, 0xBB, 0xBA, 'Q', 0xFA, 0x1B};
   for (int i = 0; i < 7; ++i) shown.model.WriteCell(1, i + 1, {row[i], 7});
   EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, options)), "+-+|Q.<\\e[H");
+}
+
+}  // namespace
+
+namespace {
+
+using host::TerminalCapabilities;
+
+TerminalCapabilities Terminal(int colours, bool hide_cursor, bool autowrap_off,
+                              bool last_cell_scrolls = false) {
+  return TerminalCapabilities{colours, hide_cursor, autowrap_off, true, last_cell_scrolls};
+}
+
+TEST(TerminalRenderer, TakesAndGivesBackOnlyTheModesTheTerminalHas) {
+  struct {
+    const char* name;
+    TerminalCapabilities terminal;
+    const char* enter;
+    const char* leave;
+  } const cases[] = {
+      {"xterm's subset", host::kXtermSubset, "\x1b[?25l\x1b[?7l", "\x1b[0m\x1b[?7h\x1b[?25h"},
+      {"no civis", Terminal(8, false, true), "\x1b[?7l", "\x1b[0m\x1b[?7h"},
+      {"no rmam", Terminal(256, true, false), "\x1b[?25l", "\x1b[0m\x1b[?25h"},
+      {"neither", Terminal(0, false, false), "", "\x1b[0m"},
+  };
+  EXPECT_EQ(host::EnterModes(host::kXtermSubset), host::kEnterModes);
+  EXPECT_EQ(host::LeaveModes(host::kXtermSubset), host::kLeaveModes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Visible(host::EnterModes(c.terminal)), Visible(c.enter));
+    EXPECT_EQ(Visible(host::LeaveModes(c.terminal)), Visible(c.leave));
+    RenderOptions options;
+    options.terminal = c.terminal;
+    std::string pen = c.terminal.colours >= 8 ? "\x1b[0;37;40m" : "\x1b[0m";
+    EXPECT_EQ(Visible(Shown(options).first_frame), Visible(c.enter + pen + "\x1b[2J\x1b[H"));
+  }
+}
+
+// The SGR parameters in bytes, each sequence's in turn.
+std::vector<int> SgrParameters(const std::string& bytes) {
+  std::vector<int> parameters;
+  for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || bytes[end] != 'm') continue;
+    std::string list = bytes.substr(at + 2, end - at - 2);
+    for (size_t from = 0; from <= list.size();) {
+      size_t semicolon = std::min(list.find(';', from), list.size());
+      parameters.push_back(semicolon == from ? 0 : std::stoi(list.substr(from, semicolon - from)));
+      from = semicolon + 1;
+    }
+  }
+  return parameters;
+}
+
+bool In(int code, int low, int high) { return code >= low && code <= high; }
+
+TEST(TerminalRenderer, ColoursAsManyAsTheTerminalHasAndNeverBold) {
+  struct {
+    const char* name;
+    int colours;
+    // A yellow "A" on blue, then the same in bright yellow (which looks the
+    // same where the bright colours fall back to the dark), then blinking.
+    const char* yellow;
+    const char* bright;
+    const char* blinking;
+    bool bright_codes;  // 90-97 appear
+    bool colour_codes;  // 30-37 and 40-47 appear
+  } const cases[] = {
+      {"16 colours", 16, "\x1b[33;44mA\x1b[H", "\x1b[93mA\x1b[H", "\x1b[5mA\x1b[H", true, true},
+      {"256 colours", 256, "\x1b[33;44mA\x1b[H", "\x1b[93mA\x1b[H", "\x1b[5mA\x1b[H", true, true},
+      {"8 colours: the dark stand for the bright", 8, "\x1b[33;44mA\x1b[H", "", "\x1b[5mA\x1b[H",
+       false, true},
+      {"none", 0, "A\x1b[H", "", "\x1b[5mA\x1b[H", false, false},
+      {"fewer than 8 are none", 2, "A\x1b[H", "", "\x1b[5mA\x1b[H", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderOptions options;
+    options.terminal.colours = c.colours;
+    Shown shown(options);
+    shown.model.WriteCell(1, 1, {'A', 0x16});
+    EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, options)), Visible(c.yellow));
+    shown.model.WriteCell(1, 1, {'A', 0x1E});
+    EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, options)), Visible(c.bright));
+    shown.model.WriteCell(1, 1, {'A', 0x9E});
+    EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, options)), Visible(c.blinking));
+
+    // Every attribute there is, on a screen cleared in a bright colour.
+    shown.model.BlankRows(1, 25, 0x7F);
+    for (int n = 0; n < 256; ++n) shown.model.WriteCell(n / 80 + 2, n % 80 + 1, {'#', uint8_t(n)});
+    shown.view.known = false;
+    std::vector<int> codes = SgrParameters(RenderFrame(shown.view, shown.model, options));
+    std::set<int> seen(codes.begin(), codes.end());
+    for (int code : seen) {
+      SCOPED_TRACE(code);
+      bool colour = In(code, 30, 37) || In(code, 40, 47);
+      EXPECT_TRUE(code == 0 || code == 5 || code == 25 || (colour && c.colour_codes) ||
+                  (In(code, 90, 97) && c.bright_codes));
+    }
+    for (int code = 30; code <= 47; ++code) {
+      if (code != 38 && code != 39) {
+        EXPECT_EQ(seen.count(code), c.colour_codes ? 1u : 0u) << code;
+      }
+    }
+    for (int code = 90; code <= 97; ++code) EXPECT_EQ(seen.count(code), c.bright_codes ? 1u : 0u) << code;
+  }
+}
+
+TEST(TerminalRenderer, WhereTheLastCellWouldScrollItIsNeverWritten) {
+  struct {
+    const char* name;
+    TerminalCapabilities terminal;
+    int rows;
+    const char* want;
+  } const cases[] = {
+      {"autowrap off", Terminal(16, true, true), 25, "\x1b[24;80Hw\x1b[25;79Hyz\x1b[H"},
+      {"late wrap (xenl)", Terminal(16, true, false), 25, "\x1b[24;80Hw\x1b[25;79Hyz\x1b[H"},
+      {"wraps at once", Terminal(16, true, false, true), 25, "\x1b[24;80Hw\x1b[25;79Hy\x1b[H"},
+      {"wraps at once, 24 rows", Terminal(16, true, false, true), 24, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderOptions options;
+    options.terminal = c.terminal;
+    options.rows = c.rows;
+    Shown shown(options);
+    shown.model.WriteCell(24, 80, {'w', 7});
+    shown.model.WriteCell(25, 79, {'y', 7});
+    shown.model.WriteCell(25, 80, {'z', 7});
+    EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, options)), Visible(c.want));
+    EXPECT_EQ(Visible(RenderFrame(shown.view, shown.model, options)), "");
+  }
 }
 
 }  // namespace

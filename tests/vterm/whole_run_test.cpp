@@ -4,9 +4,11 @@
 // bytes fed to a terminal emulator (libvterm): at every moment the program
 // waits (each pause tick, each key wait) and at the end, the emulated screen
 // must show what the program's cell model holds: glyphs, colours, blinking,
-// the cursor. With colour, without (NO_COLOR), with the terminal's blinking,
-// with the program's own (both halves), with blinking off, and for terminals
-// whose locale is ASCII or Latin-1.
+// the cursor. With 16 colours, 256, 8 (the dark ones standing for the
+// bright), none (NO_COLOR, or a terminal without them), with the terminal's
+// blinking, with the program's own (both halves), with blinking off, for
+// terminals that cannot hide the cursor or switch autowrap off, and for
+// terminals whose locale is ASCII or Latin-1.
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -34,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using host::BlinkMode;
+using host::TerminalCapabilities;
 
 // A drive with something of every kind to tell: files, a hidden one, a
 // read-only one, villages, a hidden village.
@@ -59,19 +62,33 @@ class DriveFolder {
 // How the terminal is set up for one run.
 struct Variant {
   const char* name;
-  bool colour;
+  TerminalCapabilities terminal;
   BlinkMode blink;
   const char* codeset;  // nullptr: UTF-8
 };
 
+constexpr TerminalCapabilities kColours16 = host::kXtermSubset;
+constexpr TerminalCapabilities kColours256{256, true, true, true, false};
+constexpr TerminalCapabilities kColours8{8, true, true, true, false};  // xterm's own entry
+constexpr TerminalCapabilities kNoColours{0, true, true, true, false};  // NO_COLOR
+constexpr TerminalCapabilities kVt100{0, false, true, true, false};
+constexpr TerminalCapabilities kNoModes{8, false, false, true, false};
+constexpr TerminalCapabilities kTmux{256, true, false, true, false};
+
 const Variant kVariants[] = {
-    {"colours, the terminal blinks", true, BlinkMode::kTerminal, nullptr},
-    {"NO_COLOR", false, BlinkMode::kTerminal, nullptr},
-    {"soft blinking", true, BlinkMode::kSoft, nullptr},
-    {"soft blinking without colour", false, BlinkMode::kSoft, nullptr},
-    {"blinking off", true, BlinkMode::kOff, nullptr},
-    {"an ASCII locale", true, BlinkMode::kTerminal, "ANSI_X3.4-1968"},
-    {"a Latin-1 locale", true, BlinkMode::kSoft, "ISO-8859-1"},
+    {"colours, the terminal blinks", kColours16, BlinkMode::kTerminal, nullptr},
+    {"256 colours", kColours256, BlinkMode::kTerminal, nullptr},
+    {"8 colours", kColours8, BlinkMode::kTerminal, nullptr},
+    {"8 colours, soft blinking", kColours8, BlinkMode::kSoft, nullptr},
+    {"NO_COLOR", kNoColours, BlinkMode::kTerminal, nullptr},
+    {"no colours and no hidden cursor (vt100)", kVt100, BlinkMode::kTerminal, nullptr},
+    {"neither hidden cursor nor autowrap off", kNoModes, BlinkMode::kTerminal, nullptr},
+    {"autowrap left on (tmux)", kTmux, BlinkMode::kTerminal, nullptr},
+    {"soft blinking", kColours16, BlinkMode::kSoft, nullptr},
+    {"soft blinking without colour", kNoColours, BlinkMode::kSoft, nullptr},
+    {"blinking off", kColours16, BlinkMode::kOff, nullptr},
+    {"an ASCII locale", kColours16, BlinkMode::kTerminal, "ANSI_X3.4-1968"},
+    {"a Latin-1 locale", kColours16, BlinkMode::kSoft, "ISO-8859-1"},
 };
 
 // Where the terminal's character set lacks a glyph of the program's
@@ -92,10 +109,13 @@ char32_t StandIn(uint8_t character) {
   }
 }
 
-// The PC's colour numbers in the terminal's palette order.
-int PaletteOf(int pc_colour) {
+// The PC's colour numbers in the terminal's palette order, as a terminal
+// of so many colours shows them: with 8 the dark half stands for the
+// bright, with none the terminal's default (-1) stays.
+int PaletteOf(int pc_colour, int colours) {
   constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kAnsi[pc_colour & 7] + (pc_colour & 8);
+  if (colours < 8) return -1;
+  return kAnsi[pc_colour & 7] + (colours >= 16 ? pc_colour & 8 : 0);
 }
 
 // Latin-1 bytes as the UTF-8 that the emulator reads.
@@ -108,7 +128,7 @@ std::string Latin1ToUtf8(std::string_view bytes) {
 class TerminalRun {
  public:
   explicit TerminalRun(const Variant& variant) : variant_(variant) {
-    options_.colour = variant.colour;
+    options_.terminal = variant.terminal;
     options_.blink = variant.blink;
     if (variant.codeset) {
       glyphs_ = host::GlyphsForCodeset(variant.codeset);
@@ -144,8 +164,9 @@ class TerminalRun {
     EXPECT_EQ(key_waits_, 2);
     Compare(platform.screen, "the end");
     CompareCursor(platform.screen);
-    EXPECT_FALSE(emulator_.cursor_visible()) << "the cursor is hidden while the program runs";
-    emulator_.Feed(host::kLeaveModes);
+    EXPECT_EQ(emulator_.cursor_visible(), !variant_.terminal.hide_cursor)
+        << "the cursor is hidden while the program runs, where the terminal can";
+    emulator_.Feed(host::LeaveModes(variant_.terminal));
     EXPECT_TRUE(emulator_.cursor_visible()) << "and shown again at the end";
 
     EXPECT_GT(comparisons_, 100);
@@ -157,6 +178,13 @@ class TerminalRun {
 
  private:
   void Receive(std::string_view bytes) {
+    // What the terminal cannot do never goes to it.
+    if (!variant_.terminal.hide_cursor) {
+      EXPECT_EQ(bytes.find("\x1b[?25"), bytes.npos);
+    }
+    if (!variant_.terminal.autowrap_off) {
+      EXPECT_EQ(bytes.find("\x1b[?7"), bytes.npos);
+    }
     for (char c : bytes) {
       auto byte = static_cast<unsigned char>(c);
       if (!variant_.codeset || stray_byte_) continue;
@@ -196,8 +224,8 @@ class TerminalRun {
           ++(shown_ ? shown_blinks_seen_ : hidden_blinks_seen_);
           if (!shown_) glyph = U' ';
         }
-        int background = variant_.colour ? PaletteOf((cell.attribute >> 4) & 7) : -1;
-        int foreground = variant_.colour ? PaletteOf(cell.attribute & 15) : -1;
+        int background = PaletteOf((cell.attribute >> 4) & 7, variant_.terminal.colours);
+        int foreground = PaletteOf(cell.attribute & 15, variant_.terminal.colours);
         bool blink = blinking && variant_.blink == BlinkMode::kTerminal;
         // A blank shows only its background.
         bool same = shown.glyph == glyph && shown.background == background && !shown.other &&
