@@ -54,14 +54,11 @@ std::optional<host::GlyphTable> GlyphsOfLocale() {
   });
 }
 
-// What stays the same for the whole run: what the terminal can do (from
-// its terminfo entry), colours, blinking, glyphs.
+// What stays the same for the whole run: colours, blinking, glyphs.
 host::RenderOptions BaseOptions(const host::GlyphTable* glyphs) {
-  auto variable = [](const char* name) -> const char* { return std::getenv(name); };
   host::RenderOptions options;
-  options.terminal = host::CapabilitiesOfTerminal(variable);
-  if (NonEmpty(std::getenv("NO_COLOR"))) options.terminal.colours = 0;
-  options.blink = host::ChooseBlinkMode(variable, options.terminal.blink);
+  options.colour = !NonEmpty(std::getenv("NO_COLOR"));
+  options.blink = host::ChooseBlinkMode([](const char* name) { return std::getenv(name); });
   options.glyphs = glyphs;
   return options;
 }
@@ -137,12 +134,19 @@ int TellTale(std::string command_tail) {
     const host::RenderOptions base = BaseOptions(glyphs ? &*glyphs : nullptr);
     host::ScreenModel screen;
     std::optional<host::TerminalDisplay> display;
-    if (streams.screen_on_terminal) display.emplace(screen, STDOUT_FILENO, OptionsFor(base, size));
+    if (streams.screen_on_terminal) {
+      host::RenderOptions options = OptionsFor(base, size);
+      display.emplace(screen, STDOUT_FILENO, options);
+      session.SetScreenRows(options.rows);
+    }
     host::HostKeyboard keyboard(streams.KeysRead() ? STDIN_FILENO : -1, host::MonotonicNanoseconds);
     host::HostEvents events(
         keyboard, &session,
-        [&display, &base](host::TerminalEvent) {
-          if (display) display->Redraw(OptionsFor(base, host::QueryTerminalSize(STDOUT_FILENO)));
+        [&display, &base, &session](host::TerminalEvent) {
+          if (!display) return;
+          host::RenderOptions options = OptionsFor(base, host::QueryTerminalSize(STDOUT_FILENO));
+          session.SetScreenRows(options.rows);
+          display->Redraw(options);
         },
         host::MonotonicNanoseconds);
     host::InstantWaits instant(host::MonotonicNanoseconds());

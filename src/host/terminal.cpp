@@ -30,6 +30,7 @@ struct SessionState {
   int event_write = -1;
   volatile sig_atomic_t wanted = 0;  // between Take() and Restore()
   volatile sig_atomic_t taken = 0;   // the terminal is in our modes now
+  volatile sig_atomic_t screen_rows = 0;
 };
 SessionState g_session;
 
@@ -54,10 +55,32 @@ void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
-void LeaveModes() {
+// "ESC[<rows>;1H" and a line end: the last row of the screen, then the
+// next; at the terminal's foot the line end scrolls, so the screen's last
+// row stays whole either way. Made in the caller's buffer, without the
+// library: this runs in a signal handler.
+std::string_view LineUnderScreen(char (&buffer)[16], int rows) {
+  constexpr std::string_view kStart = "\x1b[";
+  constexpr std::string_view kEnd = ";1H\r\n";
+  size_t length = 0;
+  for (char c : kStart) buffer[length++] = c;
+  if (rows >= 10) buffer[length++] = static_cast<char>('0' + rows / 10);
+  buffer[length++] = static_cast<char>('0' + rows % 10);
+  for (char c : kEnd) buffer[length++] = c;
+  return {buffer, length};
+}
+
+// under_screen: for a signal, whose end or stop the shell reports next.
+void LeaveModes(bool under_screen) {
   if (!g_session.taken) return;
   g_session.taken = 0;
-  if (g_session.screen_fd >= 0) WriteAll(g_session.screen_fd, kLeaveModes);
+  if (g_session.screen_fd >= 0) {
+    // Attributes first: a line that the move scrolls in is the terminal's own colour.
+    WriteAll(g_session.screen_fd, kLeaveModes);
+    char buffer[16];
+    int rows = g_session.screen_rows;
+    if (under_screen && rows > 0) WriteAll(g_session.screen_fd, LineUnderScreen(buffer, rows));
+  }
   if (!g_session.have_saved) return;
   if (g_session.keys_unread) tcflush(g_session.keyboard_fd, TCIFLUSH);
   tcsetattr(g_session.keyboard_fd, TCSANOW, &g_session.saved);
@@ -99,7 +122,7 @@ void SetHandler(int signal_number, void (*handler)(int), int flags) {
 // signal is blocked while this runs, so the raise() lands on return.
 void OnFatalSignal(int signal_number) {
   int saved_errno = errno;
-  LeaveModes();
+  LeaveModes(true);
   SetHandler(signal_number, SIG_DFL, 0);
   raise(signal_number);
   errno = saved_errno;
@@ -109,7 +132,7 @@ void OnContinue(int);
 
 void OnStop(int) {
   int saved_errno = errno;
-  LeaveModes();
+  LeaveModes(true);
   SetHandler(SIGTSTP, SIG_DFL, 0);
   raise(SIGTSTP);
   errno = saved_errno;
@@ -134,7 +157,7 @@ void OnResize(int) {
   errno = saved_errno;
 }
 
-void LeaveModesAtExit() { LeaveModes(); }
+void LeaveModesAtExit() { LeaveModes(false); }
 
 }  // namespace
 
@@ -200,7 +223,11 @@ void TerminalSession::Take() {
 
 void TerminalSession::Restore() {
   g_session.wanted = 0;
-  LeaveModes();
+  LeaveModes(false);
+}
+
+void TerminalSession::SetScreenRows(int rows) {
+  g_session.screen_rows = rows > 0 && rows <= pc::kScreenRows ? rows : 0;
 }
 
 void TerminalSession::HangUp() {

@@ -4,6 +4,9 @@
 // drawing modes, and their undoing on every way out — the normal end, a
 // fatal signal (restore, then the signal's own default action), a crash
 // where the signal allows it, a stop (restore; on continue take it back).
+// After a signal the cursor stands at the start of the line under the
+// screen, so that what the shell prints then ("Terminated") leaves the
+// screen whole.
 // Resizes and continues are reported through a pipe that a poll() can
 // watch, so that the redraw happens outside the signal handler.
 #pragma once
@@ -43,8 +46,12 @@ class TerminalSession {
 
   // Raw mode on the keyboard terminal and the drawing modes on the screen.
   void Take();
-  // Undoes Take(); more calls change nothing.
+  // Undoes Take(); more calls change nothing. The cursor stays where the
+  // screen left it.
   void Restore();
+  // The screen fills this many of the terminal's rows from the top (0:
+  // none): a signal leaves the cursor in column 1 of the row under them.
+  void SetScreenRows(int rows);
   // The keyboard's terminal has gone without the hang-up signal (it was not
   // the controlling terminal): ends the program as that signal would.
   [[noreturn]] void HangUp();

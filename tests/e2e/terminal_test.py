@@ -3,12 +3,14 @@
 # Copyright (c) 2026 The Realm Quill developers
 """volquill on a real terminal (tmux): its screens cell for cell with colours
 and blinking; the terminal's modes and cursor after the end, across a stop
-and a resize, and after the signals that end it; NO_COLOR; TERM=dumb; the
-refusal of a small terminal; a redirected run.
+and a resize, and after the signals that end it (the shell's next line
+under the screen); NO_COLOR; TERM=dumb; the refusal of a small terminal; a
+redirected run.
 
 Usage: terminal_test.py PATH-TO-VOLQUILL
 """
 
+import concurrent.futures
 import os
 import shutil
 import signal
@@ -288,15 +290,16 @@ class TerminalTest(unittest.TestCase):
         self.panes.append(pane)
         return pane
 
-    def wait_for(self, pane, kinds, what):
+    def wait_for(self, pane, kinds, what, after=None):
         """Polls until the screen is one of kinds; fails on the program's end."""
+        after = after or self.after
         deadline = time.monotonic() + SCREEN_WAIT
         while time.monotonic() < deadline:
             grid = pane.capture()
             kind = screen_kind(grid)
             if kind in kinds:
                 return grid, kind
-            if os.path.exists(self.after) or pane.dead():
+            if os.path.exists(after) or pane.dead():
                 self.fail(f"the program ended before {what}; the screen:\n{screen_dump(grid)}")
             time.sleep(POLL)
         self.fail(f"{what} did not come within {SCREEN_WAIT} s; the screen:\n{screen_dump(grid)}")
@@ -328,19 +331,19 @@ class TerminalTest(unittest.TestCase):
                 time.sleep(POLL)
         self.fail(f"keys did not end the {kind} screen")
 
-    def wait_end(self, pane):
+    def wait_end(self, pane, after=None):
         """Until the program has ended and the shell after it waits."""
         deadline = time.monotonic() + SCREEN_WAIT
-        while not os.path.exists(self.after):
+        while not os.path.exists(after or self.after):
             self.assertFalse(pane.dead(), "the shell around the program died")
             self.assertLess(time.monotonic(), deadline, "the program did not end")
             time.sleep(POLL)
 
-    def ended(self):
+    def ended(self, before_path=None, after_path=None):
         """The terminal's mode before and after the program, and its status."""
-        with open(self.before) as f:
+        with open(before_path or self.before) as f:
             before = f.read().strip()
-        with open(self.after) as f:
+        with open(after_path or self.after) as f:
             after, status = f.read().split()
         return before, after, int(status)
 
@@ -396,31 +399,56 @@ class TerminalTest(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline, f"modes {pane.modes()}, want {want}")
             time.sleep(POLL)
 
-    def test_signals_restore_the_terminal(self):
-        # The handled signals, and a crash's: each ends the program with
-        # its own default action after the terminal is restored.
-        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT,
-                       signal.SIGSEGV):
-            with self.subTest(signal=signal.Signals(number).name):
-                for path in (self.before, self.after):
-                    if os.path.exists(path):
-                        os.remove(path)
-                pane = self.start(wrapped(PROGRAM, self.before, self.after, then="printf X;"))
-                self.wait_for(pane, {"opening", "title"}, "the opening or title screen")
-                os.kill(pane.program_pid(), number)
-                self.wait_end(pane)
-                before, after, status = self.ended()
-                self.assertEqual(status, 128 + number)
-                self.assertEqual(before, after, "the terminal's mode")
-                self.assertEqual(pane.modes(), "1 1 0", "cursor shown, autowrap on")
-                # The screen stays; what follows it is in the terminal's own colours.
-                grid = pane.capture()
-                self.assertIn(screen_kind(grid), ("opening", "title"))
-                row, column = pane.cursor()
-                x = grid[row - 1][column - 2]
-                self.assertEqual((x.glyph, x.fg, x.bg, x.blink, x.bold),
-                                 ("X", None, None, False, False))
-                pane.close()
+    # The handled signals, and a crash's, at page one on terminals of 24
+    # rows (row 25 not drawn), 25 (the line under the screen scrolls in) and
+    # more; side by side, each page one comes after seven seconds.
+    SIGNAL_CASES = ((signal.SIGTERM, 30), (signal.SIGHUP, 25), (signal.SIGINT, 24),
+                    (signal.SIGQUIT, 25), (signal.SIGSEGV, 26))
+
+    def test_signals_restore_the_terminal_under_the_screen(self):
+        with concurrent.futures.ThreadPoolExecutor(max_workers=len(self.SIGNAL_CASES)) as pool:
+            futures = {number: pool.submit(self.signal_at_page_one, number, height)
+                       for number, height in self.SIGNAL_CASES}
+        for number, height in self.SIGNAL_CASES:
+            with self.subTest(signal=signal.Signals(number).name, rows=height):
+                self.check_signal_end(number, height, *futures[number].result())
+
+    def signal_at_page_one(self, number, height):
+        before = os.path.join(self.folder, f"before-{number}")
+        after = os.path.join(self.folder, f"after-{number}")
+        pane = self.start(wrapped(PROGRAM, before, after, then="printf X;"), height=height)
+        self.wait_for(pane, {"page one"}, "page one", after=after)
+        # The whole of page one is drawn once its marker is.
+        time.sleep(0.3)
+        os.kill(pane.program_pid(), number)
+        self.wait_end(pane, after=after)
+        return pane, pane.capture(), pane.cursor(), pane.modes(), self.ended(before, after)
+
+    def check_signal_end(self, number, height, pane, grid, cursor, modes, ended):
+        before, after, status = ended
+        self.assertEqual(status, 128 + number)
+        self.assertEqual(before, after, "the terminal's mode")
+        self.assertEqual(modes, "1 1 0", "cursor shown, autowrap on")
+        # The screen stays, moved up by the lines that scrolled in under it;
+        # the shell's output begins on the line under its last row, in the
+        # terminal's own colours.
+        shown = [row_text(grid, r) for r in range(1, height + 1)]
+        bottom = [r for r, text in enumerate(shown, 1) if text.startswith(DOUBLE["bl"] + DOUBLE["edge"])]
+        self.assertEqual(len(bottom), 1, "the page frame's bottom row:\n" + screen_dump(grid))
+        scrolled = 22 - bottom[0]
+        last_row = min(height, 25) - scrolled
+        page_one = with_marker(page_frame_screen("C:"), 71, "Page 1")
+        places = {(r, c) for r, c in banner_and_frame_places(71, "Page 1") if r > scrolled}
+        moved = [grid[0]] * scrolled + grid[:25 - scrolled]
+        self.assertEqual(differences(moved, page_one, places), [], "page one after the signal")
+        self.assertTrue(all(not shown[r - 1].strip() for r in range(bottom[0] + 1, last_row + 1)),
+                        "the screen's rows under the frame:\n" + screen_dump(grid))
+        first = shown[last_row]
+        self.assertTrue(first.strip(), "no output on the line under the screen:\n" + screen_dump(grid))
+        self.assertEqual(grid[last_row][0].fg, None, "the shell's output in the screen's colours")
+        row, column = cursor
+        x = grid[row - 1][column - 2]
+        self.assertEqual((x.glyph, x.fg, x.bg, x.blink, x.bold), ("X", None, None, False, False))
 
     def test_without_colour_only_blinking_stays(self):
         pane = self.start(wrapped(PROGRAM, self.before, self.after, settings="NO_COLOR=1"))
