@@ -54,11 +54,14 @@ std::optional<host::GlyphTable> GlyphsOfLocale() {
   });
 }
 
-// What stays the same for the whole run: colours, blinking, glyphs.
+// What stays the same for the whole run: what the terminal can do (from
+// its terminfo entry), colours, blinking, glyphs.
 host::RenderOptions BaseOptions(const host::GlyphTable* glyphs) {
+  auto variable = [](const char* name) -> const char* { return std::getenv(name); };
   host::RenderOptions options;
-  options.colour = !NonEmpty(std::getenv("NO_COLOR"));
-  options.blink = host::ChooseBlinkMode([](const char* name) { return std::getenv(name); });
+  options.terminal = host::CapabilitiesOfTerminal(variable);
+  if (NonEmpty(std::getenv("NO_COLOR"))) options.terminal.colours = 0;
+  options.blink = host::ChooseBlinkMode(variable, options.terminal.blink);
   options.glyphs = glyphs;
   return options;
 }
