@@ -135,6 +135,7 @@ int TellTale(std::string command_tail) {
     std::optional<host::GlyphTable> glyphs;
     if (streams.screen_on_terminal) glyphs = GlyphsOfLocale();
     const host::RenderOptions base = BaseOptions(glyphs ? &*glyphs : nullptr);
+    session.SetModes(host::EnterModes(base.terminal), host::LeaveModes(base.terminal));
     host::ScreenModel screen;
     std::optional<host::TerminalDisplay> display;
     if (streams.screen_on_terminal) {

@@ -17,6 +17,20 @@
 namespace host {
 namespace {
 
+// A few bytes of escape sequences, kept in place for the handlers.
+struct ModeBytes {
+  char bytes[32] = {};
+  size_t length = 0;
+
+  static ModeBytes Of(std::string_view text) {
+    ModeBytes modes;
+    modes.length = text.size() < sizeof modes.bytes ? text.size() : sizeof modes.bytes;
+    for (size_t i = 0; i < modes.length; ++i) modes.bytes[i] = text[i];
+    return modes;
+  }
+  std::string_view view() const { return {bytes, length}; }
+};
+
 // The signal handlers reach the session through this: a handler has no
 // other way in. Everything they touch is set up before they are installed.
 struct SessionState {
@@ -31,6 +45,10 @@ struct SessionState {
   volatile sig_atomic_t wanted = 0;  // between Take() and Restore()
   volatile sig_atomic_t taken = 0;   // the terminal is in our modes now
   volatile sig_atomic_t screen_rows = 0;
+  // The drawing modes as the terminal's entry gives them; prepared bytes,
+  // since a handler writes them.
+  ModeBytes enter_modes = ModeBytes::Of(kEnterModes);
+  ModeBytes leave_modes = ModeBytes::Of(kLeaveModes);
 };
 SessionState g_session;
 
@@ -76,7 +94,7 @@ void LeaveModes(bool under_screen) {
   g_session.taken = 0;
   if (g_session.screen_fd >= 0) {
     // Attributes first: a line that the move scrolls in is the terminal's own colour.
-    WriteAll(g_session.screen_fd, kLeaveModes);
+    WriteAll(g_session.screen_fd, g_session.leave_modes.view());
     char buffer[16];
     int rows = g_session.screen_rows;
     if (under_screen && rows > 0) WriteAll(g_session.screen_fd, LineUnderScreen(buffer, rows));
@@ -89,7 +107,7 @@ void LeaveModes(bool under_screen) {
 void EnterModes() {
   if (g_session.taken) return;
   if (g_session.have_saved) tcsetattr(g_session.keyboard_fd, TCSANOW, &g_session.raw);
-  if (g_session.screen_fd >= 0) WriteAll(g_session.screen_fd, kEnterModes);
+  if (g_session.screen_fd >= 0) WriteAll(g_session.screen_fd, g_session.enter_modes.view());
   g_session.taken = 1;
 }
 
@@ -224,6 +242,13 @@ void TerminalSession::Take() {
 void TerminalSession::Restore() {
   g_session.wanted = 0;
   LeaveModes(false);
+}
+
+void TerminalSession::SetModes(std::string_view enter, std::string_view leave) {
+  // Before Take(): no handler writes them until the terminal is taken.
+  if (g_session.wanted) return;
+  g_session.enter_modes = ModeBytes::Of(enter);
+  g_session.leave_modes = ModeBytes::Of(leave);
 }
 
 void TerminalSession::SetScreenRows(int rows) {

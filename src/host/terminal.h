@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -52,6 +53,10 @@ class TerminalSession {
   // The screen fills this many of the terminal's rows from the top (0:
   // none): a signal leaves the cursor in column 1 of the row under them.
   void SetScreenRows(int rows);
+  // The sequences that take and give back the drawing modes (cursor hidden,
+  // autowrap off), as far as the terminal has them; before Take(). Without
+  // a call, the xterm ones.
+  void SetModes(std::string_view enter, std::string_view leave);
   // The keyboard's terminal has gone without the hang-up signal (it was not
   // the controlling terminal): ends the program as that signal would.
   [[noreturn]] void HangUp();

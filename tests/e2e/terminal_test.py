@@ -206,7 +206,10 @@ class Pane:
                   *(["-c", cwd] if cwd else []), "sleep 600", env=environment)
         self.tmux("set-option", "-g", "remain-on-exit", "on")
         self.socket_path = self.display("#{socket_path}")
-        self.tmux("respawn-pane", "-k", *(["-c", cwd] if cwd else []), command)
+        # The pane's own TERM entry has no autowrap switch; xterm's, which
+        # tmux follows, has every mode the program sets.
+        self.tmux("respawn-pane", "-k", *(["-c", cwd] if cwd else []),
+                  "-e", "TERM=xterm-256color", command)
 
     def tmux(self, *arguments, env=None):
         return subprocess.run(["tmux", "-u", "-L", self.socket, "-f", "/dev/null", *arguments],

@@ -83,10 +83,15 @@ def sgr_codes(data):
 NEUTRAL = {0, 5, 25}
 DARK = set(range(30, 38)) | set(range(40, 48))
 BRIGHT = set(range(90, 98))
+# modes: whether the cursor is hidden and autowrap switched off, as the
+# entry has civis and rmam (vt100 has no civis).
 CASES = {
-    "vt100": dict(title=(None, None), allowed=NEUTRAL, required=set()),
-    "xterm": dict(title=(2, 0), allowed=NEUTRAL | DARK, required={32, 40}),
-    "xterm-256color": dict(title=(10, 0), allowed=NEUTRAL | DARK | BRIGHT, required={32, 92, 40}),
+    "vt100": dict(title=(None, None), allowed=NEUTRAL, required=set(),
+                  modes={b"\x1b[?25l": False, b"\x1b[?7l": True}),
+    "xterm": dict(title=(2, 0), allowed=NEUTRAL | DARK, required={32, 40},
+                  modes={b"\x1b[?25l": True, b"\x1b[?7l": True}),
+    "xterm-256color": dict(title=(10, 0), allowed=NEUTRAL | DARK | BRIGHT, required={32, 92, 40},
+                           modes={b"\x1b[?25l": True, b"\x1b[?7l": True}),
 }
 
 
@@ -155,6 +160,8 @@ class TerminalTypesTest(unittest.TestCase):
                 codes = sgr_codes(data)
                 self.assertEqual(codes - want["allowed"], set(), "SGR parameters it cannot take")
                 self.assertEqual(want["required"] - codes, set(), "SGR parameters it can take")
+                for sequence, sent in want["modes"].items():
+                    self.assertEqual(sequence in data, sent, sequence)
 
 
 if __name__ == "__main__":

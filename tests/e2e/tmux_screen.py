@@ -132,9 +132,9 @@ class Tale:
 def grouped(value):
     """A byte figure as the capacity step groups it."""
     digits = str(value)
-    if len(digits) <= 3 or len(digits) >= 13:
+    if len(digits) <= 3 or len(digits) >= 16:
         return digits
-    width = 6 if len(digits) <= 6 else 9 if len(digits) <= 9 else 12
+    width = -(-len(digits) // 3) * 3
     digits = digits.rjust(width)
     return ",".join(digits[i:i + 3] for i in range(0, width, 3))
 
@@ -359,6 +359,9 @@ class Pane:
         self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-c", cwd, "sleep 600", env=environment)
         self.tmux("set-option", "-g", "remain-on-exit", "on")
         self.tmux("set-option", "-g", "remain-on-exit-format", "")
+        # The panes' own TERM entry has no autowrap switch; xterm's, which
+        # tmux follows, has every mode the program sets.
+        env = dict({"TERM": "xterm-256color"}, **env)
         settings = [a for k, v in env.items() for a in ("-e", f"{k}={v}")]
         self.tmux("respawn-pane", "-k", "-c", cwd, *settings, command)
 

@@ -12,7 +12,8 @@ namespace {
 
 using host::Request;
 
-host::CommandLine Read(std::vector<std::string> words) {
+// The words stay the caller's: the answer points into them.
+host::CommandLine Read(std::vector<std::string>& words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
