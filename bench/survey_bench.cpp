@@ -18,9 +18,9 @@
 #include <string>
 
 #include "dos/dos_services.h"
-#include "host/dos_kernel.h"
-#include "host/drive_table.h"
-#include "host/fat_volume.h"
+#include "host/kernel/dos_kernel.h"
+#include "host/kernel/drive_table.h"
+#include "host/volumes/fat_volume.h"
 #include "screen/console.h"
 #include "support/fake_pc.h"
 #include "survey/capacity_figures.h"

@@ -6,7 +6,7 @@
 // Prints: operations, bytes sent, bytes of full redraws.
 #include <cstdio>
 
-#include "host/terminal_renderer.h"
+#include "host/terminal/renderer.h"
 #include "support/fake_pc.h"
 #include "tale/driver.h"
 

@@ -14,8 +14,8 @@
 #include <stdexcept>
 
 #include "byte_stream.h"
-#include "host/glyph_table.h"
-#include "host/terminal_renderer.h"
+#include "host/terminal/glyph_table.h"
+#include "host/terminal/renderer.h"
 #include "terminal_bytes.h"
 #include "screen/console.h"
 #include "screen/error_stop.h"

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "dos/dos_services.h"
-#include "host/dos_kernel.h"
-#include "host/dos_names.h"
-#include "host/fat_layout.h"
-#include "host/fat_volume.h"
+#include "host/kernel/dos_kernel.h"
+#include "host/volumes/dos_names.h"
+#include "host/volumes/fat_layout.h"
+#include "host/volumes/fat_volume.h"
 #include "screen/console.h"
 #include "support/fake_pc.h"
 #include "survey/capacity_figures.h"

@@ -12,7 +12,7 @@
 
 #include "byte_stream.h"
 #include "host/command_tail.h"
-#include "host/key_parser.h"
+#include "host/events/key_parser.h"
 
 namespace fuzz {
 

@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "host/screen_model.h"
-#include "host/terminal_capabilities.h"
-#include "host/terminal_renderer.h"
-#include "host/terminfo.h"
+#include "host/terminal/screen_model.h"
+#include "host/terminal/capabilities.h"
+#include "host/terminal/renderer.h"
+#include "host/terminal/terminfo.h"
 #include "terminal_bytes.h"
 
 namespace fuzz {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "host/cp437.h"
-#include "host/utf8_decoder.h"
+#include "host/charset/cp437.h"
+#include "host/charset/utf8_decoder.h"
 
 namespace host {
 

@@ -18,21 +18,21 @@
 #include <optional>
 #include <string>
 
-#include "host/blink_mode.h"
-#include "host/blinking_clock.h"
+#include "host/terminal/blink_mode.h"
+#include "host/events/blinking_clock.h"
 #include "host/command_tail.h"
 #include "host/diagnostics.h"
-#include "host/glyph_table.h"
-#include "host/host_clock.h"
-#include "host/host_dos.h"
-#include "host/host_events.h"
-#include "host/host_keyboard.h"
-#include "host/host_process.h"
-#include "host/instant_waits.h"
-#include "host/screen_model.h"
+#include "host/terminal/glyph_table.h"
+#include "host/events/tick_clock.h"
+#include "host/kernel/kernel_dos.h"
+#include "host/events/event_loop.h"
+#include "host/events/terminal_keyboard.h"
+#include "host/posix_process.h"
+#include "host/events/instant_waits.h"
+#include "host/terminal/screen_model.h"
 #include "host/stdout_text.h"
-#include "host/terminal.h"
-#include "host/terminal_display.h"
+#include "host/terminal/terminal_session.h"
+#include "host/terminal/display.h"
 #include "host/usage.h"
 #include "tale/driver.h"
 
@@ -143,8 +143,8 @@ int TellTale(std::string command_tail) {
       display.emplace(screen, STDOUT_FILENO, options);
       session.SetScreenRows(options.rows);
     }
-    host::HostKeyboard keyboard(streams.KeysRead() ? STDIN_FILENO : -1, host::MonotonicNanoseconds);
-    host::HostEvents events(
+    host::TerminalKeyboard keyboard(streams.KeysRead() ? STDIN_FILENO : -1, host::MonotonicNanoseconds);
+    host::EventLoop events(
         keyboard, &session,
         [&display, &base, &session](host::TerminalEvent) {
           if (!display) return;
@@ -157,13 +157,13 @@ int TellTale(std::string command_tail) {
     const bool unwatched = streams.Unwatched();
     std::function<int64_t()> monotonic = host::MonotonicNanoseconds;
     if (unwatched) monotonic = [&instant] { return instant.MonotonicNow(); };
-    host::HostClock host_clock(host::LocalNanosecondsSinceMidnight(), monotonic(), monotonic,
+    host::TickClock host_clock(host::LocalNanosecondsSinceMidnight(), monotonic(), monotonic,
                                unwatched ? static_cast<host::Waiter&>(instant) : events);
     host::BlinkingClock clock(host_clock, [&display](bool shown) {
       if (display) display->SetBlinkShown(shown);
     });
-    auto dos = host::MakeHostDos(host::DriveSettingsFromEnvironment(environ), WorkingDirectory());
-    host::HostProcess process(
+    auto dos = host::MakeKernelDos(host::DriveSettingsFromEnvironment(environ), WorkingDirectory());
+    host::PosixProcess process(
         screen,
         {std::move(command_tail), !streams.keys_from_terminal, !streams.screen_on_terminal,
          !streams.stdout_to_terminal},

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "host/cp437.h"
+#include "host/charset/cp437.h"
 #include "host/diagnostics.h"
 
 namespace host {

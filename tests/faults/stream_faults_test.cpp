@@ -15,13 +15,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/fat_volume.h"
-#include "host/host_events.h"
-#include "host/host_keyboard.h"
-#include "host/host_process.h"
-#include "host/screen_model.h"
-#include "host/terminal.h"
-#include "kernel/kernel_fixtures.h"
+#include "host/volumes/fat_volume.h"
+#include "host/events/event_loop.h"
+#include "host/events/terminal_keyboard.h"
+#include "host/posix_process.h"
+#include "host/terminal/screen_model.h"
+#include "host/terminal/terminal_session.h"
+#include "host/kernel/kernel_fixtures.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ TEST(StreamFaultsDeathTest, OutputThatCannotBeWrittenEndsTheProgramWithStatusOne
           }
           dup2(out, STDOUT_FILENO);
           host::ScreenModel screen;
-          host::HostProcess process(screen, {"", false, true, true}, nullptr);
+          host::PosixProcess process(screen, {"", false, true, true}, nullptr);
           const uint8_t text[] = "Once upon a time\r\n";
           for (int i = 0; i < 1000; ++i) process.WriteStdout(text, sizeof text - 1);
           std::_Exit(4);  // never here: the first write fails
@@ -90,8 +90,8 @@ TEST(StreamFaultsDeathTest, AKeyWaitOnATerminalThatIsGoneEndsAsItsHangUpWould) {
         int fds[2];
         if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) std::_Exit(3);
         host::TerminalSession session(-1, -1);
-        host::HostKeyboard keyboard(fds[0], host::MonotonicNanoseconds);
-        host::HostEvents events(keyboard, &session, nullptr, host::MonotonicNanoseconds);
+        host::TerminalKeyboard keyboard(fds[0], host::MonotonicNanoseconds);
+        host::EventLoop events(keyboard, &session, nullptr, host::MonotonicNanoseconds);
         close(fds[1]);
         // The key waits go on for as long as no key comes.
         for (;;) events.WaitUntil(host::MonotonicNanoseconds() + 50'000'000, true);

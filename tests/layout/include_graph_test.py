@@ -56,10 +56,10 @@ class IncludeGraph(unittest.TestCase):
         self.assertIn("screen/planted.h:2 includes tale/maker.h", result.stdout)
 
     def test_a_core_folder_including_a_home_fails(self):
-        result = check(self.plant("dos/planted.h", "host/dos_kernel.h"))
+        result = check(self.plant("dos/planted.h", "host/kernel/dos_kernel.h"))
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn("core folder dos includes the home host", result.stdout)
-        self.assertIn("dos/planted.h:2 includes host/dos_kernel.h", result.stdout)
+        self.assertIn("dos/planted.h:2 includes host/kernel/dos_kernel.h", result.stdout)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/screen_model.h"
+#include "host/terminal/screen_model.h"
 #include "support/fake_pc.h"
 
 namespace screen_test {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_dos.h"
+#include "host/kernel/kernel_dos.h"
 #include "tale_screens.h"
 
 namespace run_test {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/screen_model.h"
+#include "host/terminal/screen_model.h"
 
 namespace run_test {
 

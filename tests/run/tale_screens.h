@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cp437.h"
+#include "host/charset/cp437.h"
 #include "paper_console.h"
 #include "tale/maker.h"
 

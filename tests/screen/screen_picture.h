@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/cp437.h"
-#include "host/screen_model.h"
+#include "host/charset/cp437.h"
+#include "host/terminal/screen_model.h"
 
 namespace picture {
 

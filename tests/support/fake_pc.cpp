@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "host/cp437.h"
+#include "host/charset/cp437.h"
 
 namespace fake {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/screen_model.h"
+#include "host/terminal/screen_model.h"
 #include "pc/pc.h"
 
 namespace fake {

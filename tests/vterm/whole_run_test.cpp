@@ -22,12 +22,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/blinking_clock.h"
-#include "host/cp437.h"
-#include "host/glyph_table.h"
-#include "host/host_dos.h"
-#include "host/terminal_display.h"
-#include "host/terminal_renderer.h"
+#include "host/events/blinking_clock.h"
+#include "host/charset/cp437.h"
+#include "host/terminal/glyph_table.h"
+#include "host/kernel/kernel_dos.h"
+#include "host/terminal/display.h"
+#include "host/terminal/renderer.h"
 #include "support/fake_pc.h"
 #include "tale/driver.h"
 #include "vterm_screen.h"
@@ -137,7 +137,7 @@ class TerminalRun {
   }
 
   void Go() {
-    auto dos = host::MakeHostDos({{'C', folder_.path()}}, folder_.path());
+    auto dos = host::MakeKernelDos({{'C', folder_.path()}}, folder_.path());
     fake::FakePlatform platform(*dos);
     platform.clock.set_time(pc::TimeOfDay{21, 7, 33, 0});
     host::TerminalDisplay display(

@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+#include "host/kernel/dos_kernel.h"
+
+#include <algorithm>
+
+#include "host/kernel/search_mask.h"
+
+namespace host {
+namespace {
+
+constexpr pc::DiskFree kNoSuchDrive = {0, 0, 0, 0xFFFF};
+constexpr size_t kLongestCurrentDirectory = pc::kCurrentDirectoryCapacity - 1;
+// The bits SetAttributes may name; the directory and label bits are no
+// one's to set.
+constexpr uint16_t kSettableBits = kReadOnly | kHidden | kSystem | kArchive;
+constexpr uint8_t kKeptBits = kHidden | kSystem | kArchive;
+
+size_t DosPathLength(const DirPath& path) {
+  size_t length = 0;
+  for (const PathStep& step : path) length += step.dos_name.size() + (length ? 1 : 0);
+  return length;
+}
+
+std::string DosPathText(const DirPath& path) {
+  std::string text;
+  for (const PathStep& step : path) {
+    if (!text.empty()) text += '\\';
+    text += step.dos_name;
+  }
+  return text;
+}
+
+// A null name is taken as an empty one rather than followed.
+std::string_view Text(const char* text) { return text != nullptr ? std::string_view(text) : std::string_view(); }
+
+bool IsRefusal(const Status& status) {
+  return status.fault == pc::CriticalCode::kSharingViolation;
+}
+
+// The entry of a listing with this host name (host listings are in byte
+// order of host names after "." and ".."); -1 if none.
+long FindHostName(const Listing& listing, const std::string& host_name) {
+  auto first = listing.entries.begin();
+  while (first != listing.entries.end() && first->host_name.empty()) ++first;
+  auto found = std::lower_bound(first, listing.entries.end(), host_name,
+                                [](const DirEntry& entry, const std::string& name) {
+                                  return entry.host_name < name;
+                                });
+  if (found == listing.entries.end() || found->host_name != host_name) return -1;
+  return found - listing.entries.begin();
+}
+
+}  // namespace
+
+DosKernel::DosKernel(DriveVolumes volumes, const std::string& working_directory) {
+  StartPlace start = ChooseStartPlace(volumes, working_directory);
+  for (int drive = 0; drive < kDriveCount; ++drive) {
+    drives_[drive].volume = std::move(volumes[drive]);
+  }
+  EnterStartDirectory(start);
+}
+
+void DosKernel::EnterStartDirectory(const StartPlace& start) {
+  current_ = start.drive;
+  Drive* drive = DriveAt(start.drive);
+  if (drive == nullptr) return;
+  // Faults here are not reported, as nothing has asked for the disk yet;
+  // a directory that cannot be listed still gets a name of its own.
+  DirPath path;
+  for (const std::string& host_name : start.host_components) {
+    PathStep step;
+    step.host_name = host_name;
+    ListingCache::Slot* slot = nullptr;
+    long index = -1;
+    if (Listed(start.drive, path, slot).ok()) index = FindHostName(slot->listing, host_name);
+    if (index >= 0) {
+      step.dos_name = slot->listing.entries[static_cast<size_t>(index)].name;
+    } else {
+      step.dos_name = AssignShortNames({host_name}).front();
+    }
+    path.push_back(std::move(step));
+    if (DosPathLength(path) > kLongestCurrentDirectory) {
+      path.pop_back();
+      break;
+    }
+  }
+  drive->current = std::move(path);
+}
+
+DosKernel::Drive* DosKernel::DriveAt(uint8_t drive) {
+  if (drive >= kDriveCount || !drives_[drive].volume) return nullptr;
+  return &drives_[drive];
+}
+
+DosKernel::Drive* DosKernel::DriveOf(const DosPath& path, uint8_t& drive) {
+  if (path.bad_drive) return nullptr;
+  drive = path.drive.value_or(current_);
+  return DriveAt(drive);
+}
+
+uint16_t DosKernel::Fail(const Status& status, uint8_t drive) {
+  if (status.fault) {
+    if (handler_ != nullptr) {
+      handler_->OnCriticalError(pc::CriticalError{*status.fault, false, drive});
+    }
+    return ErrorForFault(*status.fault);
+  }
+  return status.error;
+}
+
+Status DosKernel::Listed(uint8_t drive, const DirPath& directory, ListingCache::Slot*& slot) {
+  Volume& volume = *drives_[drive].volume;
+  std::string key = volume.DirectoryKey(directory);
+  slot = cache_.Lookup(drive, key);
+  if (slot != nullptr) return {};
+  Listing listing;
+  Status status = volume.ReadDirectory(directory, listing);
+  if (!status.ok()) return status;
+  slot = &cache_.Insert(drive, key, std::move(listing));
+  return {};
+}
+
+Status DosKernel::Walk(uint8_t drive, const DosPath& path, DirPath& directory) {
+  directory = path.absolute ? DirPath() : drives_[drive].current;
+  for (const std::string& component : path.components) {
+    if (component == ".") continue;
+    if (component == "..") {
+      if (directory.empty()) return Status::Error(pc::kPathNotFound);
+      directory.pop_back();
+      continue;
+    }
+    Fcb fcb = ToFcb(component);
+    if (HasWildcard(fcb)) return Status::Error(pc::kPathNotFound);
+    ListingCache::Slot* slot = nullptr;
+    Status status = Listed(drive, directory, slot);
+    if (!status.ok()) return status;
+    long index = slot->listing.Find(fcb);
+    if (index < 0) return Status::Error(pc::kPathNotFound);
+    const DirEntry& entry = slot->listing.entries[static_cast<size_t>(index)];
+    if (!(entry.attributes & kDirectory) || entry.name == "." || entry.name == "..") {
+      return Status::Error(pc::kPathNotFound);
+    }
+    directory.push_back(PathStep{entry.name, entry.host_name, entry.first_cluster});
+  }
+  return {};
+}
+
+Status DosKernel::Locate(const char* name, Located& located) {
+  EntryPath split = SplitEntryPath(Text(name));
+  if (DriveOf(split.directory, located.drive) == nullptr) return Status::Error(pc::kPathNotFound);
+  Status status = Walk(located.drive, split.directory, located.directory);
+  if (!status.ok()) return status;
+  Fcb fcb = ToFcb(split.name);
+  if (split.name.empty() || HasWildcard(fcb)) return Status::Error(pc::kFileNotFound);
+  status = Listed(located.drive, located.directory, located.slot);
+  if (!status.ok()) return status;
+  located.index = located.slot->listing.Find(fcb);
+  if (located.index < 0) return Status::Error(pc::kFileNotFound);
+  return {};
+}
+
+void DosKernel::SelectDisk(uint8_t drive) {
+  if (DriveAt(drive) != nullptr) current_ = drive;
+}
+
+pc::DiskFree DosKernel::GetDiskFree(uint8_t drive_code) {
+  uint8_t drive = drive_code == 0 ? current_ : static_cast<uint8_t>(drive_code - 1);
+  Drive* target = DriveAt(drive);
+  if (target == nullptr) return kNoSuchDrive;
+  pc::DiskFree free;
+  Status status = target->volume->DiskFree(free);
+  if (!status.ok()) {
+    Fail(status, drive);
+    return kNoSuchDrive;
+  }
+  return free;
+}
+
+uint16_t DosKernel::GetAttributes(const char* name, uint16_t& attributes) {
+  Located located;
+  Status status = Locate(name, located);
+  if (!status.ok()) return Fail(status, located.drive);
+  attributes = located.slot->listing.entries[static_cast<size_t>(located.index)].attributes;
+  return 0;
+}
+
+uint16_t DosKernel::SetAttributes(const char* name, uint16_t attributes) {
+  Located located;
+  Status status = Locate(name, located);
+  if (!status.ok()) return Fail(status, located.drive);
+  Volume& volume = *drives_[located.drive].volume;
+  DirEntry& entry = located.slot->listing.entries[static_cast<size_t>(located.index)];
+  if (!volume.Writable() || (attributes & ~kSettableBits) != 0 ||
+      (attributes & kKeptBits) != (entry.attributes & kKeptBits)) {
+    return pc::kAccessDenied;
+  }
+  bool read_only = (attributes & kReadOnly) != 0;
+  if (read_only == ((entry.attributes & kReadOnly) != 0)) return 0;
+  // The file system's own attributes would still say otherwise.
+  if (entry.stored_attributes) return pc::kAccessDenied;
+  status = volume.SetReadOnly(located.directory, entry, read_only);
+  if (!status.ok()) return Fail(status, located.drive);
+  entry.attributes = static_cast<uint8_t>((entry.attributes & ~kReadOnly) | (read_only ? kReadOnly : 0));
+  return 0;
+}
+
+uint16_t DosKernel::GetCurrentDirectory(uint8_t drive_code, char* buffer, int capacity) {
+  uint8_t drive = drive_code == 0 ? current_ : static_cast<uint8_t>(drive_code - 1);
+  Drive* target = DriveAt(drive);
+  if (target == nullptr) return kInvalidDrive;
+  std::string text = DosPathText(target->current);
+  if (capacity <= 0) return pc::kPathNotFound;
+  if (text.size() + 1 > static_cast<size_t>(capacity)) {
+    // Better no directory than a cut one that names another.
+    buffer[0] = '\0';
+    return pc::kPathNotFound;
+  }
+  std::copy(text.begin(), text.end(), buffer);
+  buffer[text.size()] = '\0';
+  return 0;
+}
+
+uint16_t DosKernel::ChangeDirectory(const char* path) {
+  DosPath parsed = ParseDosPath(Text(path));
+  uint8_t drive = 0;
+  Drive* target = DriveOf(parsed, drive);
+  if (target == nullptr || (!parsed.absolute && parsed.components.empty())) {
+    return pc::kPathNotFound;
+  }
+  DirPath directory;
+  Status status = Walk(drive, parsed, directory);
+  if (status.ok() && DosPathLength(directory) > kLongestCurrentDirectory) {
+    status = Status::Error(pc::kPathNotFound);
+  }
+  if (status.ok()) status = target->volume->CheckEnter(directory);
+  if (IsRefusal(status)) return pc::kAccessDenied;
+  if (!status.ok()) return Fail(status, drive);
+  target->current = std::move(directory);
+  return 0;
+}
+
+uint16_t DosKernel::FindFirst(const char* pattern, uint16_t attributes) {
+  EntryPath split = SplitEntryPath(Text(pattern));
+  uint8_t drive = 0;
+  if (DriveOf(split.directory, drive) == nullptr) return pc::kPathNotFound;
+  DirPath directory;
+  Status status = Walk(drive, split.directory, directory);
+  ListingCache::Slot* slot = nullptr;
+  if (status.ok()) status = Listed(drive, directory, slot);
+  if (!status.ok()) return Fail(status, drive);
+  SearchState state;
+  state.drive = static_cast<uint8_t>(drive + 1);
+  state.listing = slot->serial;
+  state.mask = static_cast<uint8_t>(attributes);
+  state.pattern = ToFcb(split.name);
+  return Continue(state, *slot);
+}
+
+uint16_t DosKernel::FindNext() {
+  if (area_ == nullptr) return pc::kNoMoreFiles;
+  SearchState state = ReadSearchState(area_);
+  ListingCache::Slot* slot = state.listing == 0 ? nullptr : cache_.BySerial(state.listing);
+  if (slot == nullptr || slot->drive + 1 != state.drive) return pc::kNoMoreFiles;
+  return Continue(state, *slot);
+}
+
+uint16_t DosKernel::Continue(SearchState state, ListingCache::Slot& slot) {
+  if (area_ == nullptr) return pc::kNoMoreFiles;
+  const std::vector<DirEntry>& entries = slot.listing.entries;
+  for (size_t i = state.next; i < entries.size(); ++i) {
+    const DirEntry& entry = entries[i];
+    if (!MaskAdmits(state.mask, entry.attributes) || !FcbMatches(state.pattern, entry.fcb)) {
+      continue;
+    }
+    state.next = static_cast<uint32_t>(i + 1);
+    WriteSearchState(state, area_);
+    WriteFoundEntry(entry, area_);
+    return 0;
+  }
+  state.next = static_cast<uint32_t>(entries.size());
+  WriteSearchState(state, area_);
+  return pc::kNoMoreFiles;
+}
+
+}  // namespace host

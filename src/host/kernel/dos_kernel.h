@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+// The emulated DOS kernel: drive letters over volumes, the current drive
+// and each drive's current directory (the kernel's own state: the
+// process's working directory is never touched), the transfer area, the
+// directory search over cached listings, attributes, and the critical
+// errors a failing drive raises.
+#pragma once
+
+#include <string>
+
+#include "host/kernel/drive_table.h"
+#include "host/kernel/dos_path.h"
+#include "host/kernel/find_record.h"
+#include "host/kernel/kernel_dos.h"
+#include "host/kernel/listing_cache.h"
+
+namespace host {
+
+class DosKernel final : public KernelDos {
+ public:
+  // Starts on the host-directory drive that holds the working directory,
+  // in the directory the working directory is.
+  DosKernel(DriveVolumes volumes, const std::string& working_directory);
+
+  uint8_t CurrentDrive() override { return current_; }
+  void SelectDisk(uint8_t drive) override;
+  uint8_t* GetTransferArea() override { return area_; }
+  void SetTransferArea(uint8_t* area) override { area_ = area; }
+  pc::DiskFree GetDiskFree(uint8_t drive_code) override;
+  uint16_t GetAttributes(const char* name, uint16_t& attributes) override;
+  uint16_t SetAttributes(const char* name, uint16_t attributes) override;
+  uint16_t GetCurrentDirectory(uint8_t drive_code, char* buffer, int capacity) override;
+  uint16_t ChangeDirectory(const char* path) override;
+  uint16_t FindFirst(const char* pattern, uint16_t attributes) override;
+  uint16_t FindNext() override;
+  void SetCriticalErrorHandler(pc::CriticalErrorHandler* handler) override { handler_ = handler; }
+
+ private:
+  struct Drive {
+    std::unique_ptr<Volume> volume;
+    DirPath current;
+  };
+  // An entry found by a path: its drive, directory and place in the
+  // directory's cached listing.
+  struct Located {
+    uint8_t drive = 0;
+    DirPath directory;
+    ListingCache::Slot* slot = nullptr;
+    long index = -1;
+  };
+
+  Drive* DriveAt(uint8_t drive);
+  // The drive a path names (or the current one); nullptr if none.
+  Drive* DriveOf(const DosPath& path, uint8_t& drive);
+  Status Listed(uint8_t drive, const DirPath& directory, ListingCache::Slot*& slot);
+  Status Walk(uint8_t drive, const DosPath& path, DirPath& directory);
+  // The entry a path names; error 2 when the directory holds none.
+  Status Locate(const char* name, Located& located);
+  // A fault goes to the critical-error handler, which does not return;
+  // without one, and for plain errors, the DOS error code comes back.
+  uint16_t Fail(const Status& status, uint8_t drive);
+  uint16_t Continue(SearchState state, ListingCache::Slot& slot);
+  void EnterStartDirectory(const StartPlace& start);
+
+  std::array<Drive, kDriveCount> drives_;
+  uint8_t current_ = 2;
+  ListingCache cache_;
+  uint8_t own_area_[128] = {};
+  uint8_t* area_ = own_area_;
+  pc::CriticalErrorHandler* handler_ = nullptr;
+};
+
+}  // namespace host

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+// The kernel's search state in its 21 bytes, and the found entry written
+// through the record's view.
+#include "host/kernel/find_record.h"
+
+#include <algorithm>
+
+#include "pc/find_record.h"
+
+namespace host {
+namespace {
+
+// Where the kernel keeps each part of its state, from the record's start.
+constexpr int kDriveAt = pc::FindRecord::kSearchStateAt;
+constexpr int kListingAt = kDriveAt + 1;
+constexpr int kNextAt = kListingAt + 4;
+constexpr int kMaskAt = kNextAt + 4;
+constexpr int kPatternAt = kMaskAt + 1;
+static_assert(kPatternAt + 11 == pc::FindRecord::kSearchStateAt + pc::FindRecord::kSearchStateSize);
+
+void PutWord(uint8_t* at, uint16_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PutLong(uint8_t* at, uint32_t value) {
+  PutWord(at, static_cast<uint16_t>(value));
+  PutWord(at + 2, static_cast<uint16_t>(value >> 16));
+}
+
+uint32_t GetLong(const uint8_t* at) {
+  return static_cast<uint32_t>(at[0] | at[1] << 8 | at[2] << 16) | static_cast<uint32_t>(at[3]) << 24;
+}
+
+}  // namespace
+
+void WriteSearchState(const SearchState& state, uint8_t* area) {
+  area[kDriveAt] = state.drive;
+  PutLong(area + kListingAt, state.listing);
+  PutLong(area + kNextAt, state.next);
+  area[kMaskAt] = state.mask;
+  std::copy(state.pattern.begin(), state.pattern.end(), area + kPatternAt);
+}
+
+SearchState ReadSearchState(const uint8_t* area) {
+  SearchState state;
+  state.drive = area[kDriveAt];
+  state.listing = GetLong(area + kListingAt);
+  state.next = GetLong(area + kNextAt);
+  state.mask = area[kMaskAt];
+  std::copy(area + kPatternAt, area + kPatternAt + 11, state.pattern.begin());
+  return state;
+}
+
+void WriteFoundEntry(const DirEntry& entry, uint8_t* area) {
+  pc::FindRecord record(area);
+  record.SetAttribute(entry.attributes);
+  record.SetTime(entry.time);
+  record.SetDate(entry.date);
+  record.SetSize(entry.size);
+  size_t length = std::min<size_t>(entry.name.size(), pc::FindRecord::kNameSize);
+  record.SetName(entry.name.data(), static_cast<int>(length));
+}
+
+}  // namespace host

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+#include "host/posix_process.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "host/command_tail.h"
+#include "host/diagnostics.h"
+#include "host/stdout_text.h"
+
+namespace host {
+namespace {
+
+// Not 0: the tale did not reach its reader.
+constexpr uint8_t kOutputFailedStatus = 1;
+
+}  // namespace
+
+PosixProcess::PosixProcess(ScreenModel& screen, ProcessSettings settings,
+                         std::function<void()> before_exit)
+    : screen_(screen), settings_(std::move(settings)), before_exit_(std::move(before_exit)) {}
+
+int PosixProcess::CommandTail(uint8_t* bytes, int capacity) {
+  int count = 0;
+  for (char c : settings_.command_tail) {
+    if (count == capacity || count == kCommandTailCapacity) break;
+    bytes[count++] = static_cast<uint8_t>(c);
+  }
+  return count;
+}
+
+void PosixProcess::KeepLastLine(const std::string& text) {
+  for (char c : text) {
+    if (c != '\n') {
+      line_ += c;
+      continue;
+    }
+    if (!line_.empty()) last_line_ = std::move(line_);
+    line_.clear();
+  }
+}
+
+void PosixProcess::WriteStdout(const uint8_t* bytes, int count) {
+  if (settings_.stdout_redirected) {
+    std::string text = RedirectedText(bytes, count);
+    // A tale that cannot be told to its reader any more ends here, in
+    // order: every later line would go the same way.
+    if (!WriteToStdout(text)) End(kOutputFailedStatus);
+    if (settings_.failures_to_stderr) KeepLastLine(text);
+    return;
+  }
+  // DOS's console device: at the cursor, in the cells' own colours.
+  for (int i = 0; i < count; ++i) screen_.Teletype(bytes[i]);
+  screen_.Present();
+}
+
+int PosixProcess::ReadStdin() {
+  for (;;) {
+    uint8_t byte = 0;
+    ssize_t count = read(STDIN_FILENO, &byte, 1);
+    if (count == 1) return byte;
+    if (count < 0 && errno == EINTR) continue;
+    return -1;
+  }
+}
+
+void PosixProcess::Exit(uint8_t status) {
+  if (before_exit_) before_exit_();
+  before_exit_ = nullptr;
+  // Only the error stop ends the tale with a status other than 0, and the
+  // last line it wrote is the error's.
+  if (status != 0 && settings_.failures_to_stderr && !last_line_.empty()) {
+    (void)WriteAll(STDERR_FILENO, DiagnosticText(Diagnostic::kErrorStop, last_line_));
+  }
+  End(status);
+}
+
+void PosixProcess::End(uint8_t status) {
+  if (before_exit_) before_exit_();
+  std::exit(status);
+}
+
+}  // namespace host

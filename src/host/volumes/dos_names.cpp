@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+#include "host/volumes/dos_names.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "host/charset/cp437.h"
+
+namespace host {
+namespace {
+
+constexpr int kBaseLength = 8;
+constexpr int kExtensionLength = 3;
+constexpr uint8_t kBlank = ' ';
+constexpr uint8_t kDot = '.';
+constexpr uint8_t kWildcard = '?';
+constexpr uint8_t kReplacement = '_';
+
+// Punctuation DOS accepts in names besides letters and digits.
+constexpr std::string_view kNamePunctuation = "!#$%&'()-@^_`{}~";
+
+struct UpperCasePair {
+  uint8_t lower;
+  uint8_t upper;
+};
+
+// The upper halves of code page 437 that change under DOS's case table.
+constexpr UpperCasePair kUpperCaseTable[] = {
+    {0x81, 0x9A}, {0x82, 0x90}, {0x83, 0x41}, {0x84, 0x8E}, {0x85, 0x41},
+    {0x86, 0x8F}, {0x87, 0x80}, {0x88, 0x45}, {0x89, 0x45}, {0x8A, 0x45},
+    {0x8B, 0x49}, {0x8C, 0x49}, {0x8D, 0x49}, {0x91, 0x92}, {0x93, 0x4F},
+    {0x94, 0x99}, {0x95, 0x4F}, {0x96, 0x55}, {0x97, 0x55}, {0x98, 0x59},
+    {0xA0, 0x41}, {0xA1, 0x49}, {0xA2, 0x4F}, {0xA3, 0x55}, {0xA4, 0xA5},
+};
+
+constexpr std::array<uint8_t, 256> MakeUpperCaseMap() {
+  std::array<uint8_t, 256> map{};
+  for (int byte = 0; byte < 256; ++byte) map[byte] = static_cast<uint8_t>(byte);
+  for (int byte = 'a'; byte <= 'z'; ++byte) map[byte] = static_cast<uint8_t>(byte - 'a' + 'A');
+  for (const UpperCasePair& pair : kUpperCaseTable) map[pair.lower] = pair.upper;
+  return map;
+}
+
+constexpr std::array<uint8_t, 256> kUpperCaseMap = MakeUpperCaseMap();
+
+bool IsAsciiNameCharacter(uint8_t byte) {
+  if (byte >= 'A' && byte <= 'Z') return true;
+  if (byte >= 'a' && byte <= 'z') return true;
+  if (byte >= '0' && byte <= '9') return true;
+  return kNamePunctuation.find(static_cast<char>(byte)) != std::string_view::npos;
+}
+
+// One code point of UTF-8 from text at position; an invalid sequence is
+// one byte long and gives -1.
+int32_t DecodeUtf8(std::string_view text, size_t& position) {
+  auto byte = [&](size_t at) { return static_cast<uint8_t>(text[at]); };
+  uint8_t lead = byte(position);
+  if (lead < 0x80) {
+    ++position;
+    return lead;
+  }
+  int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || position + static_cast<size_t>(length) > text.size()) {
+    ++position;
+    return -1;
+  }
+  int32_t code = lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    uint8_t next = byte(position + static_cast<size_t>(i));
+    if ((next & 0xC0) != 0x80) {
+      ++position;
+      return -1;
+    }
+    code = (code << 6) | (next & 0x3F);
+  }
+  constexpr int32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    ++position;
+    return -1;
+  }
+  position += static_cast<size_t>(length);
+  return code;
+}
+
+// The host name in code page 437: UTF-8 decoded, upper case, blanks and
+// leading dots dropped, what DOS cannot hold as "_" (dots stay for now).
+std::string AliasCharacters(std::string_view host_name) {
+  std::string out;
+  size_t position = 0;
+  while (position < host_name.size()) {
+    int32_t code = DecodeUtf8(host_name, position);
+    int byte = code < 0 ? -1 : UnicodeToCp437(static_cast<char32_t>(code));
+    if (byte == kBlank) continue;
+    if (byte == kDot) {
+      if (!out.empty()) out += static_cast<char>(kDot);
+      continue;
+    }
+    uint8_t dos = byte < 0 ? kReplacement : DosUpperCase(static_cast<uint8_t>(byte));
+    out += static_cast<char>(IsNameCharacter(dos) ? dos : kReplacement);
+  }
+  return out;
+}
+
+struct AliasBasis {
+  std::string base;
+  std::string extension;
+};
+
+AliasBasis BasisOf(std::string_view host_name) {
+  std::string text = AliasCharacters(host_name);
+  AliasBasis basis;
+  size_t last_dot = text.rfind(static_cast<char>(kDot));
+  if (last_dot == std::string::npos) {
+    basis.base = text;
+  } else {
+    basis.base = text.substr(0, last_dot);
+    basis.extension = text.substr(last_dot + 1, kExtensionLength);
+  }
+  // Dots inside the base are not allowed there.
+  std::replace(basis.base.begin(), basis.base.end(), static_cast<char>(kDot),
+               static_cast<char>(kReplacement));
+  if (basis.base.empty()) basis.base = std::string(1, static_cast<char>(kReplacement));
+  if (basis.base.size() > kBaseLength) basis.base.resize(kBaseLength);
+  return basis;
+}
+
+// The alias with number N: as much of the base as leaves room for "~N".
+std::string AliasWithNumber(const AliasBasis& basis, size_t prefix, uint32_t number) {
+  std::string alias = basis.base.substr(0, prefix);
+  alias += '~';
+  alias += std::to_string(number);
+  if (!basis.extension.empty()) {
+    alias += '.';
+    alias += basis.extension;
+  }
+  return alias;
+}
+
+constexpr int kMostDigits = 6;
+
+// Hands out the aliases of one directory. Names whose aliases would begin
+// alike share one count for each length of number, so that a directory of
+// many similar names finds each next free alias at once.
+class AliasNumbers {
+ public:
+  std::string Next(const AliasBasis& basis, std::unordered_set<std::string>& taken) {
+    // Lengths of number that this basis has used up need no second look.
+    int& digits = first_digits_.try_emplace(basis.base + '.' + basis.extension, 1).first->second;
+    for (; digits <= kMostDigits; ++digits) {
+      uint32_t first = kFirstNumber[digits], end = kFirstNumber[digits + 1];
+      size_t prefix = std::min<size_t>(basis.base.size(), kBaseLength - 1 - static_cast<size_t>(digits));
+      std::string key = basis.base.substr(0, prefix);
+      key += '.';
+      key += basis.extension;
+      key += static_cast<char>('0' + digits);
+      uint32_t& number = next_.try_emplace(std::move(key), first).first->second;
+      while (number < end) {
+        std::string alias = AliasWithNumber(basis, prefix, number++);
+        if (taken.insert(alias).second) return alias;
+      }
+    }
+    // A million names alike: the last resort still names the entry.
+    return basis.base.substr(0, 1) + "~" + std::to_string(overflow_++);
+  }
+
+ private:
+  static constexpr uint32_t kFirstNumber[kMostDigits + 2] = {0, 1, 10, 100, 1000, 10000, 100000, 1000000};
+
+  std::unordered_map<std::string, uint32_t> next_;
+  std::unordered_map<std::string, int> first_digits_;
+  uint32_t overflow_ = 1000000;
+};
+
+std::string UpperAscii(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(DosUpperCase(static_cast<uint8_t>(c)));
+  return out;
+}
+
+}  // namespace
+
+uint8_t DosUpperCase(uint8_t byte) { return kUpperCaseMap[byte]; }
+
+bool IsNameCharacter(uint8_t byte) { return byte >= 0x80 || IsAsciiNameCharacter(byte); }
+
+bool IsValidShortName(std::string_view host_name) {
+  size_t dot = host_name.find('.');
+  std::string_view base = host_name.substr(0, dot);
+  std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : host_name.substr(dot + 1);
+  if (base.empty() || base.size() > kBaseLength) return false;
+  if (dot != std::string_view::npos && (extension.empty() || extension.size() > kExtensionLength)) {
+    return false;
+  }
+  auto all_allowed = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(),
+                       [](char c) { return IsAsciiNameCharacter(static_cast<uint8_t>(c)); });
+  };
+  return all_allowed(base) && all_allowed(extension);
+}
+
+Fcb ToFcb(std::string_view name) {
+  Fcb fcb;
+  fcb.fill(kBlank);
+  if (name == "." || name == "..") {
+    std::copy(name.begin(), name.end(), fcb.begin());
+    return fcb;
+  }
+  size_t at = 0;
+  auto fill_part = [&](size_t first, size_t end) {
+    size_t slot = first;
+    while (at < name.size() && name[at] != '.') {
+      uint8_t c = static_cast<uint8_t>(name[at++]);
+      if (c == '*') {
+        while (slot < end) fcb[slot++] = kWildcard;
+      } else if (slot < end) {
+        fcb[slot++] = DosUpperCase(c);
+      }
+    }
+  };
+  fill_part(0, kBaseLength);
+  if (at < name.size() && name[at] == '.') {
+    ++at;
+    fill_part(kBaseLength, kBaseLength + kExtensionLength);
+  }
+  return fcb;
+}
+
+bool HasWildcard(const Fcb& fcb) {
+  return std::find(fcb.begin(), fcb.end(), kWildcard) != fcb.end();
+}
+
+bool FcbMatches(const Fcb& pattern, const Fcb& name) {
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != kWildcard && pattern[i] != name[i]) return false;
+  }
+  return true;
+}
+
+std::string FcbToName(const Fcb& fcb) {
+  auto trimmed = [&](size_t first, size_t end) {
+    while (end > first && fcb[end - 1] == kBlank) --end;
+    return std::string(fcb.begin() + static_cast<long>(first), fcb.begin() + static_cast<long>(end));
+  };
+  std::string name = trimmed(0, kBaseLength);
+  std::string extension = trimmed(kBaseLength, kBaseLength + kExtensionLength);
+  if (!extension.empty()) name += "." + extension;
+  return name;
+}
+
+std::vector<std::string> AssignShortNames(const std::vector<std::string_view>& host_names) {
+  std::vector<std::string> names(host_names.size());
+  std::unordered_set<std::string> taken;
+  taken.reserve(host_names.size() * 2);
+  // Valid names first, so that no alias takes the name of a real entry.
+  std::vector<size_t> need_alias;
+  for (size_t i = 0; i < host_names.size(); ++i) {
+    if (IsValidShortName(host_names[i])) {
+      std::string upper = UpperAscii(host_names[i]);
+      if (taken.insert(upper).second) {
+        names[i] = std::move(upper);
+        continue;
+      }
+    }
+    need_alias.push_back(i);
+  }
+  AliasNumbers numbers;
+  for (size_t i : need_alias) names[i] = numbers.Next(BasisOf(host_names[i]), taken);
+  return names;
+}
+
+}  // namespace host

@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+#include "host/volumes/fat_volume.h"
+
+#include <endian.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "host/volumes/dos_attributes.h"
+
+namespace host {
+namespace {
+
+constexpr uint8_t kEndOfDirectory = 0x00;
+constexpr uint8_t kDeleted = 0xE5;
+// A name that begins with E5h is stored with 05h in its place.
+constexpr uint8_t kKanjiE5 = 0x05;
+constexpr uint8_t kLongNameBits = 0x0F;
+// No FAT directory holds more entries than this.
+constexpr uint32_t kMostDirEntries = 65536;
+constexpr size_t kFatBlockBytes = 4096;
+// The free count reads the FAT in blocks of this many entries.
+constexpr uint32_t kCountBlockEntries = 1u << 15;
+
+uint32_t Word(const uint8_t* bytes, size_t at) {
+  return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+uint32_t Long(const uint8_t* bytes, size_t at) {
+  return Word(bytes, at) | Word(bytes, at + 2) << 16;
+}
+
+uint64_t FatByteOffset(FatType type, uint32_t cluster) {
+  switch (type) {
+    case FatType::kFat12:
+      return cluster + cluster / 2;
+    case FatType::kFat16:
+      return uint64_t{cluster} * 2;
+    case FatType::kFat32:
+      return uint64_t{cluster} * 4;
+  }
+  return 0;
+}
+
+size_t FatEntryBytes(FatType type) { return type == FatType::kFat32 ? 4 : 2; }
+
+uint32_t DecodeEntry(FatType type, uint32_t cluster, const uint8_t* bytes) {
+  switch (type) {
+    case FatType::kFat12: {
+      uint32_t pair = Word(bytes, 0);
+      return (cluster & 1) ? pair >> 4 : pair & 0xFFF;
+    }
+    case FatType::kFat16:
+      return Word(bytes, 0);
+    case FatType::kFat32:
+      return Long(bytes, 0) & 0x0FFFFFFF;
+  }
+  return 0;
+}
+
+// The entries equal to 0 among entries first .. end - 1 of a stretch of
+// the FAT that begins with entry 0 of the stretch.
+uint64_t CountZeroEntries(FatType type, const uint8_t* fat, uint32_t first, uint32_t end) {
+  uint64_t zeros = 0;
+  switch (type) {
+    case FatType::kFat12:
+      for (uint32_t i = first; i < end; ++i) {
+        const uint8_t* at = fat + i + i / 2;
+        uint32_t value = (i & 1) ? (at[0] >> 4 | at[1] << 4) : (at[0] | (at[1] & 0x0F) << 8);
+        zeros += value == 0;
+      }
+      break;
+    case FatType::kFat16:
+      for (uint32_t i = first; i < end; ++i) zeros += (fat[2 * i] | fat[2 * i + 1]) == 0;
+      break;
+    case FatType::kFat32:
+      for (uint32_t i = first; i < end; ++i) {
+        uint32_t value;
+        std::memcpy(&value, fat + 4 * size_t{i}, sizeof value);
+        // Little-endian on disk; the top four bits are reserved.
+        zeros += (le32toh(value) & 0x0FFFFFFF) == 0;
+      }
+      break;
+  }
+  return zeros;
+}
+
+// Appends the entries of one stretch of a directory; false once the end
+// marker is reached.
+bool AddEntries(const std::vector<uint8_t>& bytes, const FatLayout& layout, bool root,
+                Listing& listing) {
+  for (size_t at = 0; at + kDirEntryBytes <= bytes.size(); at += kDirEntryBytes) {
+    const uint8_t* record = bytes.data() + at;
+    if (record[0] == kEndOfDirectory) return false;
+    if (record[0] == kDeleted) continue;
+    uint8_t attributes = record[11];
+    if ((attributes & kDosAttributeBits) == kLongNameBits) continue;
+    DirEntry entry;
+    std::copy(record, record + entry.fcb.size(), entry.fcb.begin());
+    if (entry.fcb[0] == kKanjiE5) entry.fcb[0] = kDeleted;
+    entry.name = FcbToName(entry.fcb);
+    // The root holds no "." or ".." as DOS shows it.
+    if (root && (entry.name == "." || entry.name == "..")) continue;
+    entry.attributes = attributes;
+    entry.time = static_cast<uint16_t>(Word(record, 22));
+    entry.date = static_cast<uint16_t>(Word(record, 24));
+    entry.first_cluster = Word(record, 26);
+    if (layout.type == FatType::kFat32) entry.first_cluster |= Word(record, 20) << 16;
+    entry.size = Long(record, 28);
+    listing.entries.push_back(std::move(entry));
+  }
+  return true;
+}
+
+}  // namespace
+
+FatVolume::FatVolume(std::string image_path) : image_(std::move(image_path)) {}
+
+Status FatVolume::Open() {
+  if (layout_) return {};
+  Status status = image_.Open();
+  if (!status.ok()) return status;
+  uint8_t sector[kBootSectorBytes];
+  status = image_.Read(0, sector, sizeof sector);
+  if (!status.ok()) return status;
+  std::optional<FatLayout> layout = ParseBootSector(sector, 0);
+  if (!layout) {
+    std::optional<uint64_t> partition = FirstFatPartition(sector);
+    if (!partition) return Status::Fault(pc::CriticalCode::kUnknownMedia);
+    status = image_.Read(*partition, sector, sizeof sector);
+    if (!status.ok()) return status;
+    layout = ParseBootSector(sector, *partition);
+  }
+  // The whole volume must lie in the image: a shorter one was cut.
+  if (!layout || layout->VolumeEnd() > image_.size()) {
+    return Status::Fault(pc::CriticalCode::kUnknownMedia);
+  }
+  layout_ = layout;
+  return {};
+}
+
+Status FatVolume::FatEntry(uint32_t cluster, uint32_t& value) {
+  const FatLayout& layout = *layout_;
+  uint64_t at = FatByteOffset(layout.type, cluster);
+  size_t length = FatEntryBytes(layout.type);
+  uint64_t block = at / kFatBlockBytes * kFatBlockBytes;
+  if ((at + length - 1) / kFatBlockBytes * kFatBlockBytes != block) {
+    // An entry across two blocks is read on its own.
+    uint8_t bytes[4] = {};
+    Status status = image_.Read(layout.FatOffset() + at, bytes, length);
+    if (!status.ok()) return status;
+    value = DecodeEntry(layout.type, cluster, bytes);
+    return {};
+  }
+  if (fat_block_.empty() || fat_block_start_ != block) {
+    size_t bytes = static_cast<size_t>(std::min<uint64_t>(kFatBlockBytes, layout.FatBytes() - block));
+    std::vector<uint8_t> loaded(bytes);
+    Status status = image_.Read(layout.FatOffset() + block, loaded.data(), bytes);
+    if (!status.ok()) return status;
+    fat_block_ = std::move(loaded);
+    fat_block_start_ = block;
+  }
+  value = DecodeEntry(layout.type, cluster, fat_block_.data() + (at - block));
+  return {};
+}
+
+Status FatVolume::Chain(uint32_t first, std::vector<uint32_t>& clusters) {
+  const FatLayout& layout = *layout_;
+  // A directory's chain is never longer than its largest size, nor than
+  // the volume: one that goes on loops.
+  uint32_t most = std::min<uint32_t>(
+      layout.cluster_count,
+      (kMostDirEntries * kDirEntryBytes + layout.ClusterBytes() - 1) / layout.ClusterBytes());
+  clusters.clear();
+  uint32_t cluster = first;
+  for (;;) {
+    if (!layout.IsDataCluster(cluster) || clusters.size() >= most) {
+      return Status::Fault(pc::CriticalCode::kUnknownMedia);
+    }
+    clusters.push_back(cluster);
+    uint32_t next = 0;
+    Status status = FatEntry(cluster, next);
+    if (!status.ok()) return status;
+    if (next >= layout.EndOfChain()) return {};
+    cluster = next;
+  }
+}
+
+std::string FatVolume::DirectoryKey(const DirPath& path) const {
+  return path.empty() ? std::string("root") : "cluster " + std::to_string(path.back().first_cluster);
+}
+
+Status FatVolume::ReadDirectory(const DirPath& path, Listing& listing) {
+  Status status = Open();
+  if (!status.ok()) return status;
+  const FatLayout& layout = *layout_;
+  listing.entries.clear();
+  bool root = path.empty();
+  if (root && layout.type != FatType::kFat32) {
+    std::vector<uint8_t> bytes(size_t{layout.root_entries} * kDirEntryBytes);
+    status = image_.Read(layout.RootOffset(), bytes.data(), bytes.size());
+    if (!status.ok()) return status;
+    AddEntries(bytes, layout, true, listing);
+  } else {
+    std::vector<uint32_t> clusters;
+    status = Chain(root ? layout.root_cluster : path.back().first_cluster, clusters);
+    if (!status.ok()) return status;
+    std::vector<uint8_t> bytes(layout.ClusterBytes());
+    for (uint32_t cluster : clusters) {
+      status = image_.Read(layout.ClusterOffset(cluster), bytes.data(), bytes.size());
+      if (!status.ok()) return status;
+      if (!AddEntries(bytes, layout, root, listing)) break;
+    }
+  }
+  listing.Index();
+  return {};
+}
+
+Status FatVolume::CountFree(uint64_t& free) {
+  const FatLayout& layout = *layout_;
+  free = 0;
+  // Entries 0 and 1 are no clusters; the count covers 2 .. clusters + 1.
+  const uint32_t end = layout.cluster_count + 2;
+  std::unique_ptr<uint8_t[]> block;
+  size_t block_bytes = 0;
+  // Blocks hold an even number of entries, so a FAT12 block starts on a
+  // whole byte.
+  for (uint32_t first = 0; first < end; first += kCountBlockEntries) {
+    uint32_t last = std::min(end, first + kCountBlockEntries);
+    uint64_t from = FatByteOffset(layout.type, first);
+    uint64_t to = std::min(FatByteOffset(layout.type, last) + 1, layout.FatBytes());
+    size_t bytes = static_cast<size_t>(to - from);
+    if (bytes > block_bytes) {
+      block = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+      block_bytes = bytes;
+    }
+    Status status = image_.Read(layout.FatOffset() + from, block.get(), bytes);
+    if (!status.ok()) return status;
+    free += CountZeroEntries(layout.type, block.get(), std::max<uint32_t>(first, 2) - first, last - first);
+  }
+  return {};
+}
+
+Status FatVolume::DiskFree(pc::DiskFree& free) {
+  Status status = Open();
+  if (!status.ok()) return status;
+  uint64_t free_clusters = 0;
+  status = CountFree(free_clusters);
+  if (!status.ok()) return status;
+  free.free_clusters = free_clusters;
+  free.total_clusters = layout_->cluster_count;
+  free.bytes_per_sector = layout_->bytes_per_sector;
+  free.sectors_per_cluster = layout_->sectors_per_cluster;
+  return {};
+}
+
+Status FatVolume::CheckEnter(const DirPath& path) {
+  Status status = Open();
+  if (!status.ok()) return status;
+  // A directory whose chain does not hold together is no place to be.
+  bool fixed_root = path.empty() && layout_->type != FatType::kFat32;
+  if (fixed_root) return {};
+  std::vector<uint32_t> clusters;
+  return Chain(path.empty() ? layout_->root_cluster : path.back().first_cluster, clusters);
+}
+
+Status FatVolume::SetReadOnly(const DirPath&, const DirEntry&, bool) {
+  return Status::Error(pc::kAccessDenied);
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+// A drive over a host directory: the directory's entries in byte order of
+// their host names, with DOS names (aliases where needed) and attributes
+// made as host_attributes says; free space from statvfs of the root.
+#pragma once
+
+#include <string>
+
+#include "host/volumes/volume.h"
+
+namespace host {
+
+class FolderVolume final : public Volume {
+ public:
+  // root: an absolute host path.
+  explicit FolderVolume(std::string root);
+
+  std::string HostRoot() const override { return root_; }
+  bool Writable() const override { return true; }
+  std::string DirectoryKey(const DirPath& path) const override { return HostPath(path); }
+  Status ReadDirectory(const DirPath& path, Listing& listing) override;
+  Status DiskFree(pc::DiskFree& free) override;
+  Status CheckEnter(const DirPath& path) override;
+  Status SetReadOnly(const DirPath& directory, const DirEntry& entry, bool read_only) override;
+
+  std::string HostPath(const DirPath& path) const;
+
+ private:
+  // An open descriptor of the directory, or -1 with errno set.
+  int OpenDirectory(const DirPath& path) const;
+
+  std::string root_;
+};
+
+// The free-space figures DOS would give for a host file system whose
+// allocation unit is unit bytes: 512-byte sectors (the unit itself when it
+// is no multiple of 512), so many of them to the cluster.
+pc::DiskFree DiskFreeFromUnits(uint64_t unit, uint64_t available_units, uint64_t total_units);
+
+}  // namespace host
