@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "host/volumes/dos_attributes.h"
+#include "host/volumes/image_file.h"
 
 namespace host {
 namespace {
@@ -116,25 +117,28 @@ bool AddEntries(const std::vector<uint8_t>& bytes, const FatLayout& layout, bool
 
 }  // namespace
 
-FatVolume::FatVolume(std::string image_path) : image_(std::move(image_path)) {}
+FatVolume::FatVolume(std::string image_path)
+    : image_(std::make_unique<ImageFile>(std::move(image_path))) {}
+
+FatVolume::FatVolume(std::unique_ptr<ByteSource> image) : image_(std::move(image)) {}
 
 Status FatVolume::Open() {
   if (layout_) return {};
-  Status status = image_.Open();
+  Status status = image_->Open();
   if (!status.ok()) return status;
   uint8_t sector[kBootSectorBytes];
-  status = image_.Read(0, sector, sizeof sector);
+  status = image_->Read(0, sector, sizeof sector);
   if (!status.ok()) return status;
   std::optional<FatLayout> layout = ParseBootSector(sector, 0);
   if (!layout) {
     std::optional<uint64_t> partition = FirstFatPartition(sector);
     if (!partition) return Status::Fault(pc::CriticalCode::kUnknownMedia);
-    status = image_.Read(*partition, sector, sizeof sector);
+    status = image_->Read(*partition, sector, sizeof sector);
     if (!status.ok()) return status;
     layout = ParseBootSector(sector, *partition);
   }
   // The whole volume must lie in the image: a shorter one was cut.
-  if (!layout || layout->VolumeEnd() > image_.size()) {
+  if (!layout || layout->VolumeEnd() > image_->size()) {
     return Status::Fault(pc::CriticalCode::kUnknownMedia);
   }
   layout_ = layout;
@@ -149,7 +153,7 @@ Status FatVolume::FatEntry(uint32_t cluster, uint32_t& value) {
   if ((at + length - 1) / kFatBlockBytes * kFatBlockBytes != block) {
     // An entry across two blocks is read on its own.
     uint8_t bytes[4] = {};
-    Status status = image_.Read(layout.FatOffset() + at, bytes, length);
+    Status status = image_->Read(layout.FatOffset() + at, bytes, length);
     if (!status.ok()) return status;
     value = DecodeEntry(layout.type, cluster, bytes);
     return {};
@@ -157,7 +161,7 @@ Status FatVolume::FatEntry(uint32_t cluster, uint32_t& value) {
   if (fat_block_.empty() || fat_block_start_ != block) {
     size_t bytes = static_cast<size_t>(std::min<uint64_t>(kFatBlockBytes, layout.FatBytes() - block));
     std::vector<uint8_t> loaded(bytes);
-    Status status = image_.Read(layout.FatOffset() + block, loaded.data(), bytes);
+    Status status = image_->Read(layout.FatOffset() + block, loaded.data(), bytes);
     if (!status.ok()) return status;
     fat_block_ = std::move(loaded);
     fat_block_start_ = block;
@@ -200,7 +204,7 @@ Status FatVolume::ReadDirectory(const DirPath& path, Listing& listing) {
   bool root = path.empty();
   if (root && layout.type != FatType::kFat32) {
     std::vector<uint8_t> bytes(size_t{layout.root_entries} * kDirEntryBytes);
-    status = image_.Read(layout.RootOffset(), bytes.data(), bytes.size());
+    status = image_->Read(layout.RootOffset(), bytes.data(), bytes.size());
     if (!status.ok()) return status;
     AddEntries(bytes, layout, true, listing);
   } else {
@@ -209,7 +213,7 @@ Status FatVolume::ReadDirectory(const DirPath& path, Listing& listing) {
     if (!status.ok()) return status;
     std::vector<uint8_t> bytes(layout.ClusterBytes());
     for (uint32_t cluster : clusters) {
-      status = image_.Read(layout.ClusterOffset(cluster), bytes.data(), bytes.size());
+      status = image_->Read(layout.ClusterOffset(cluster), bytes.data(), bytes.size());
       if (!status.ok()) return status;
       if (!AddEntries(bytes, layout, root, listing)) break;
     }
@@ -236,7 +240,7 @@ Status FatVolume::CountFree(uint64_t& free) {
       block = std::make_unique_for_overwrite<uint8_t[]>(bytes);
       block_bytes = bytes;
     }
-    Status status = image_.Read(layout.FatOffset() + from, block.get(), bytes);
+    Status status = image_->Read(layout.FatOffset() + from, block.get(), bytes);
     if (!status.ok()) return status;
     free += CountZeroEntries(layout.type, block.get(), std::max<uint32_t>(first, 2) - first, last - first);
   }

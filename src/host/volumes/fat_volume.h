@@ -6,19 +6,23 @@
 // its size, so a damaged image gives unknown media, never a hang.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/volumes/fat_layout.h"
-#include "host/volumes/image_file.h"
+#include "host/volumes/byte_source.h"
 #include "host/volumes/volume.h"
 
 namespace host {
 
 class FatVolume final : public Volume {
  public:
+  // The image at a host path (a file or a block device).
   explicit FatVolume(std::string image_path);
+  // The image that a source gives: a container's disk, a buffer.
+  explicit FatVolume(std::unique_ptr<ByteSource> image);
 
   std::string DirectoryKey(const DirPath& path) const override;
   Status ReadDirectory(const DirPath& path, Listing& listing) override;
@@ -32,7 +36,7 @@ class FatVolume final : public Volume {
   Status Chain(uint32_t first, std::vector<uint32_t>& clusters);
   Status CountFree(uint64_t& free);
 
-  ImageFile image_;
+  std::unique_ptr<ByteSource> image_;
   std::optional<FatLayout> layout_;
   // One block of the FAT, for walking chains.
   std::vector<uint8_t> fat_block_;
