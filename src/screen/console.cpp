@@ -222,11 +222,20 @@ void Console::WriteInteger(int32_t value) {
   Finish();
 }
 
+void Console::EndAtInputEnd() {
+  // Taken out first: should the action itself stop and wait for a key, the
+  // input is still at its end, and that end must not run it again.
+  InputEndAction* action = input_end_action_;
+  input_end_action_ = nullptr;
+  if (action != nullptr) action->BeforeEnd();
+  EndProgram(0);
+}
+
 KeyText Console::PollKey() {
   KeyText key;
   if (input_redirected_) {
     int byte = pc_.process.ReadStdin();
-    if (byte < 0) EndProgram(0);
+    if (byte < 0) EndAtInputEnd();
     key.Append(static_cast<char>(byte));
     return key;
   }

@@ -25,6 +25,17 @@ using TimeString = Text<8>;
 // NumberText's result: sign, up to 17 digits, point, D, exponent sign and digits.
 using NumberString = Text<32>;
 
+// Run when redirected input ends during a key wait, before the program's
+// normal end: whatever the run has changed and a normal end puts back
+// (the driver's restore of drive and directory while the pages wait).
+class InputEndAction {
+ public:
+  virtual void BeforeEnd() = 0;
+
+ protected:
+  ~InputEndAction() = default;
+};
+
 class Console {
  public:
   explicit Console(pc::Pc& platform);
@@ -49,7 +60,11 @@ class Console {
   // 32-bit so that census counts of a large host directory never wrap;
   // the format is the console's: sign character, digits, one blank.
   void WriteInteger(int32_t value);
+  // At the end of redirected input: the input-end action, then the normal
+  // end with status 0.
   KeyText PollKey();
+  // nullptr: the end of input ends the program with nothing put back.
+  void SetInputEndAction(InputEndAction* action) { input_end_action_ = action; }
 
   ArgumentText CommandArgument();
   // Makes the path current on the drive it names; 75 or 76 when refused.
@@ -91,6 +106,7 @@ class Console {
   // Every operation ends here: the hardware cursor follows the console's,
   // and the operation's effect reaches the display at once.
   void Finish();
+  [[noreturn]] void EndAtInputEnd();
 
   // The helpers above are free to change; these fields are the model that
   // the state accessors and the tests read.
@@ -105,6 +121,7 @@ class Console {
   bool input_redirected_ = false;
   bool output_redirected_ = false;
   bool break_checking_at_start_ = false;
+  InputEndAction* input_end_action_ = nullptr;
 
   uint16_t dos_version_ = 0;
   // The system's cursor stood on row 25 at start: the first screen

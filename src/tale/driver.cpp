@@ -3,7 +3,8 @@
 /* The program's one fixed sequence, from start-up to the end: the title
  * screen and its pause, the survey, the two pages with a key wait after
  * each, the return to the drive and directory of the start, the closing
- * screen. It decides nothing; each step is a call. */
+ * screen. It decides nothing; each step is a call. Redirected input that
+ * ends while a page waits ends the run there, after the same return. */
 #include "tale/driver.h"
 
 #include "dos/dos_services.h"
@@ -73,6 +74,22 @@ void CountSubdirectories(DosRoutines& routines, DiskCensus& census) {
   CountRootSubdirectories(routines, census.subdirectory_count, census.hidden_subdirectory_count);
 }
 
+// While the pages wait, the end of redirected input is a normal end, and a
+// normal end leaves DOS at the drive and directory of the start. Only
+// there: an error stop's own key wait leaves them as the stop found them.
+class RestoreAtInputEnd final : public InputEndAction {
+ public:
+  RestoreAtInputEnd(Console& console, DosRoutines& routines, DriveContext& drive)
+      : console_(console), routines_(routines), drive_(drive) {}
+
+  void BeforeEnd() override { RestoreDriveContext(console_, routines_, drive_); }
+
+ private:
+  Console& console_;
+  DosRoutines& routines_;
+  DriveContext& drive_;
+};
+
 }  // namespace
 
 void RunVolquill(pc::Pc& platform) {
@@ -94,10 +111,13 @@ void RunVolquill(pc::Pc& platform) {
   CountSubdirectories(routines, tale.census);
   EraseWaitLine(console);
   DrawPageFrame(console, tale);
+  RestoreAtInputEnd restore_at_input_end(console, routines, tale.drive);
+  console.SetInputEndAction(&restore_at_input_end);
   TellPageOne(console, tale.drive, tale.census);
   WaitForKey(console);
   TellPageTwo(console, tale.drive, tale.census, tale.capacity, tale.pause_count);
   WaitForKey(console);
+  console.SetInputEndAction(nullptr);
   console.SetColour(kRed, 0, 0);
   RestoreDriveContext(console, routines, tale.drive);
   ShowClosingScreen(console);
