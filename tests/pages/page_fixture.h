@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "expected_screen.h"
+#include "support/screen_paper.h"
 #include "screen/console.h"
 #include "screen/frames.h"
 #include "support/fake_pc.h"

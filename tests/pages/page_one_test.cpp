@@ -11,12 +11,12 @@
 
 namespace {
 
-using screen_test::ExpectedScreen;
+using screen_test::Paper;
 using screen_test::PageTest;
 
 // The rows of page one that read the same in every branch, then the
 // branch rows of each case.
-void PaintFixedRows(ExpectedScreen& page, const std::string& letter, const std::string& entries) {
+void PaintFixedRows(Paper& page, const std::string& letter, const std::string& entries) {
   page.At(6, 8, 2, "Once upon a time, there was a King, this king ruled a kingdom");
   page.At(7, 3, 2, "called ").Then(10, letter).Then(2, ".  ")
       .Then(2, "In this Kingdom, his subjects, called ").Then(10, "FILES")
@@ -39,13 +39,13 @@ struct PageOneCase {
   vq::DiskCensus census;
   std::string want_letter;
   std::string root_entries;  // as WriteInteger writes it
-  std::function<void(ExpectedScreen&)> branches;
+  std::function<void(Paper&)> branches;
 };
 
 TEST_F(PageTest, PageOneTellsEachBranchOfItsTable) {
   const PageOneCase cases[] = {
       {"all counts zero", "C:", {0, 0, 0, 0, 0, 0}, "C", " 0 ",
-       [](ExpectedScreen& page) {
+       [](Paper& page) {
          page.At(11, 3, 2, "of ").Then(10, "C").Then(2, ", there were").Then(10, " no ")
              .Then(2, "system files.");
          page.At(15, 3, 2, "were called ").Then(10, "READ-ONLY FILES")
@@ -56,7 +56,7 @@ TEST_F(PageTest, PageOneTellsEachBranchOfItsTable) {
          page.At(21, 3, 2, "hidden files placed among his subjects.");
        }},
       {"all counts non-zero", "B:", {15, 4, 2, 3, 0, 0}, "B", " 15 ",
-       [](ExpectedScreen& page) {
+       [](Paper& page) {
          page.At(11, 3, 2, "of ").Then(10, "B").Then(2, ", there were").Then(10, " 2 ")
              .Then(2, "system files.");
          page.At(15, 3, 2, "were called ").Then(10, "READ-ONLY FILES")
@@ -66,7 +66,7 @@ TEST_F(PageTest, PageOneTellsEachBranchOfItsTable) {
        }},
       {"system files only, an argument longer than the drive", "A:\\SUB", {1, 0, 1, 0, 0, 0},
        "A", " 1 ",
-       [](ExpectedScreen& page) {
+       [](Paper& page) {
          page.At(11, 3, 2, "of ").Then(10, "A").Then(2, ", there were").Then(10, " 1 ")
              .Then(2, "system files.");
          page.At(15, 3, 2, "were called ").Then(10, "READ-ONLY FILES")
@@ -76,7 +76,7 @@ TEST_F(PageTest, PageOneTellsEachBranchOfItsTable) {
          page.At(21, 3, 2, "hidden files placed among his subjects.");
        }},
       {"counts beyond sixteen bits", "D:", {70000, 40000, 0, 32768, 0, 0}, "D", " 70000 ",
-       [](ExpectedScreen& page) {
+       [](Paper& page) {
          page.At(11, 3, 2, "of ").Then(10, "D").Then(2, ", there were").Then(10, " no ")
              .Then(2, "system files.");
          page.At(15, 3, 2, "were called ").Then(10, "READ-ONLY FILES")
@@ -100,7 +100,7 @@ TEST_F(PageTest, PageOneTellsEachBranchOfItsTable) {
 
     vq::TellPageOne(case_console, case_drive, c.census);
 
-    ExpectedScreen page(frame_only);
+    Paper page(frame_only);
     PaintFixedRows(page, c.want_letter, c.root_entries);
     c.branches(page);
     EXPECT_TRUE(screen_test::SameScreen(case_platform.screen.cells(), page.cells()));

@@ -15,13 +15,13 @@
 namespace {
 
 using screen_test::Colour;
-using screen_test::ExpectedScreen;
+using screen_test::Paper;
 using screen_test::PageTest;
 
 // The frame with its text area wiped in blinking light green, as the
 // "Page 1" marker leaves the colour.
-ExpectedScreen Wiped(const screen_test::Cells& frame) {
-  ExpectedScreen page(frame);
+Paper Wiped(const screen_test::Cells& frame) {
+  Paper page(frame);
   for (int row = 5; row <= 21; ++row) page.Fill(row, 3, 78, ' ', 26);
   return page;
 }
@@ -32,12 +32,12 @@ struct PageTwoCase {
   int32_t subdirectories;
   int32_t hidden_subdirectories;
   std::string total, cluster, free;
-  std::function<void(ExpectedScreen&)> village_rows;
+  std::function<void(Paper&)> village_rows;
   // The figures as the page writes them, a separating blank included.
   std::string cluster_written, free_written;
 };
 
-void PaintPageTwo(ExpectedScreen& page, const PageTwoCase& c) {
+void PaintPageTwo(Paper& page, const PageTwoCase& c) {
   page.At(5, 8, 2, "Some kingdoms had small villages.  These ").Then(2, "were called ")
       .Then(10, "SUBDIRECTORIES").Then(2, ".");
   c.village_rows(page);
@@ -62,13 +62,13 @@ void PaintPageTwo(ExpectedScreen& page, const PageTwoCase& c) {
 TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
   const PageTwoCase cases[] = {
       {"no subdirectories (the hidden count not consulted)", "C", 0, 5, "  1,024,000", "512", "0",
-       [](ExpectedScreen& page) {
+       [](Paper& page) {
          page.At(6, 3, 2, "This king ").Then(2, "chose to have all his subjects live in ")
              .Then(10, "only one directory").Then(2, ".");
        },
        " 512", " 0"},
       {"subdirectories, none hidden", "B", 3, 0, " 33,554,432", "  2,048", "204,800",
-       [](ExpectedScreen& page) {
+       [](Paper& page) {
          page.At(6, 3, 2, "This king ").Then(2, "had").Then(10, " 3 ").Then(2, "subdirectories ")
              .Then(2, "in his kingdom.  Some of the subdirectories");
          page.At(7, 3, 2, "were in the forests of his kingdom; the subdirectories were called");
@@ -77,7 +77,7 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
        },
        "  2,048", " 204,800"},
       {"subdirectories, some hidden", "A", 12, 4, "122,880,000", "  1,024", " 81,920,000",
-       [](ExpectedScreen& page) {
+       [](Paper& page) {
          page.At(6, 3, 2, "This king ").Then(2, "had").Then(10, " 12 ").Then(2, "subdirectories ")
              .Then(2, "in his kingdom.  Some of the subdirectories");
          page.At(7, 3, 2, "were in the forests of his kingdom; the subdirectories were called");
@@ -87,7 +87,7 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
        "  1,024", " 81,920,000"},
       {"three-digit count and the largest grouped texts", "Z", 123, 45, "999,999,999,999",
        "123,456,789,012", "999,999,999,999",
-       [](ExpectedScreen& page) {
+       [](Paper& page) {
          page.At(6, 3, 2, "This king ").Then(2, "had").Then(10, " 123 ").Then(2, "subdirectories ")
              .Then(2, "in his kingdom.  Some of the subdirectories");
          EXPECT_EQ(page.column(), 79) << "row 6 ends at column 78";
@@ -98,7 +98,7 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
        " 123,456,789,012", " 999,999,999,999"},
       {"short groups filled with blanks", "D", 1, 1, "  4,096,000,000", "  4,096",
        " 31,948,800,000",
-       [](ExpectedScreen& page) {
+       [](Paper& page) {
          page.At(6, 3, 2, "This king ").Then(2, "had").Then(10, " 1 ").Then(2, "subdirectories ")
              .Then(2, "in his kingdom.  Some of the subdirectories");
          page.At(7, 3, 2, "were in the forests of his kingdom; the subdirectories were called");
@@ -129,7 +129,7 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
 
     vq::TellPageTwo(case_console, case_drive, case_census, case_capacity, case_pause);
 
-    ExpectedScreen page = Wiped(frame_only);
+    Paper page = Wiped(frame_only);
     PaintPageTwo(page, c);
     EXPECT_TRUE(screen_test::SameScreen(case_platform.screen.cells(), page.cells()));
     EXPECT_EQ(case_console.Row(), 22);
@@ -191,12 +191,12 @@ TEST_F(PageTest, TheWidestFiguresEndTheirRowsInsideTheFrame) {
 
     const PageTwoCase page_case{
         c.what, "C", 0, 0, c.total, {}, {},
-        [](ExpectedScreen& page) {
+        [](Paper& page) {
           page.At(6, 3, 2, "This king ").Then(2, "chose to have all his subjects live in ")
               .Then(10, "only one directory").Then(2, ".");
         },
         c.cluster_written, c.free_written};
-    ExpectedScreen page = Wiped(frame_only);
+    Paper page = Wiped(frame_only);
     PaintPageTwo(page, page_case);
     const auto& cells = case_platform.screen.cells();
     EXPECT_TRUE(screen_test::SameScreen(cells, page.cells()));

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "paper_console.h"
 #include "pc/dos.h"
 #include "support/fake_pc.h"
+#include "support/screen_picture.h"
 #include "tale/driver.h"
 
 namespace run_test {
+
+using screen_test::Cells;
 
 // Forwards every service to the kernel; before each, tells the watcher
 // which one ("36", "4E", ...).

@@ -12,15 +12,32 @@
 
 #include <cstdint>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "host/charset/cp437.h"
-#include "paper_console.h"
-#include "tale/maker.h"
+#include "support/screen_paper.h"
+#include "support/screen_picture.h"
 
 namespace run_test {
+
+using screen_test::Cells;
+using screen_test::kDoubleLines;
+using screen_test::kSingleLines;
+using screen_test::Paper;
+using screen_test::SameScreen;
+
+// Who made the program and where to reach them, as the title banner and the
+// closing screen show it; written here so that a wrong text in the program
+// fails.
+struct Maker {
+  std::string name = "Hollowmere";
+  std::string notice = "  Software";  // follows the name on the banner
+  std::string board = "ORVA";
+  std::string area_code = "555";
+  std::string exchange = "555";
+  std::string line = "0142";
+};
+inline const Maker kMaker;
 
 // What the survey found, as the pages tell it.
 struct Tale {
@@ -170,9 +187,9 @@ inline void DrawTitleScreen(Paper& paper) {
   paper.MoveTo(2, 19);
   paper.Write("By: ");
   paper.SetColour(10);
-  paper.Write(std::string(vq::kMakerName));
+  paper.Write(kMaker.name);
   paper.SetColour(2);
-  paper.WriteLine(std::string(vq::kMakerNotice));
+  paper.WriteLine(kMaker.notice);
   paper.SetColour(2);
   paper.Frame(1, 3, 57, 79, kSingleLines);
   paper.MoveTo(11, 11);
@@ -194,25 +211,25 @@ inline void DrawClosingScreen(Paper& paper) {
   paper.MoveTo(2, 1);
   paper.Write("Thanks for trying ");
   paper.SetColour(15);
-  paper.Write(std::string(vq::kMakerName));
+  paper.Write(kMaker.name);
   paper.SetColour(4);
   paper.WriteLine("!");
   paper.MoveTo(3, 1);
   paper.Write("Call our support BBS ");
   paper.SetColour(15);
-  paper.Write(std::string(vq::kBoardName));
+  paper.Write(kMaker.board);
   paper.SetColour(4);
   paper.Write(" at: (");
   paper.SetColour(15);
-  paper.Write(std::string(vq::kBoardAreaCode));
+  paper.Write(kMaker.area_code);
   paper.SetColour(4);
   paper.Write(") ");
   paper.SetColour(15);
-  paper.Write(std::string(vq::kBoardExchange));
+  paper.Write(kMaker.exchange);
   paper.SetColour(4);
   paper.Write("-");
   paper.SetColour(15);
-  paper.Write(std::string(vq::kBoardLine));
+  paper.Write(kMaker.line);
   paper.SetColour(4);
   paper.WriteLine("!");
   paper.MoveTo(4, 1);
@@ -263,54 +280,6 @@ inline Screens Expect(const Tale& tale) {
   screens.end_row = paper.row();
   screens.end_column = paper.column();
   return screens;
-}
-
-// --- comparing --------------------------------------------------------------
-
-inline std::string GlyphRows(const Cells& cells) {
-  std::string out;
-  for (const auto& row : cells) {
-    for (const pc::Cell& cell : row) host::AppendUtf8(out, host::Cp437ToUnicode(cell.character));
-    out += '\n';
-  }
-  return out;
-}
-
-inline std::string AttributeRows(const Cells& cells) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const auto& row : cells) {
-    for (const pc::Cell& cell : row) {
-      out += kHex[cell.attribute >> 4];
-      out += kHex[cell.attribute & 15];
-    }
-    out += '\n';
-  }
-  return out;
-}
-
-// All 2000 cells; a failure names the first cells that differ and shows
-// both screens, glyphs and attributes.
-inline ::testing::AssertionResult SameScreen(const Cells& actual, const Cells& expected) {
-  std::ostringstream out;
-  int differences = 0;
-  for (int row = 1; row <= pc::kScreenRows; ++row) {
-    for (int column = 1; column <= pc::kScreenColumns; ++column) {
-      pc::Cell a = actual[row - 1][column - 1];
-      pc::Cell e = expected[row - 1][column - 1];
-      if (a == e) continue;
-      if (++differences <= 30) {
-        out << "  row " << row << " column " << column << ": got " << int{a.character} << " attribute "
-            << int{a.attribute} << ", want " << int{e.character} << " attribute " << int{e.attribute}
-            << "\n";
-      }
-    }
-  }
-  if (differences == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << differences << " cells differ:\n"
-                                       << out.str() << "got:\n"
-                                       << GlyphRows(actual) << AttributeRows(actual) << "want:\n"
-                                       << GlyphRows(expected) << AttributeRows(expected);
 }
 
 }  // namespace run_test

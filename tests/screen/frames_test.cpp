@@ -13,12 +13,13 @@
 #include "screen/console.h"
 #include "screen/console_rig.h"
 #include "screen/frames.h"
-#include "screen/screen_picture.h"
+#include "support/screen_picture.h"
 
 namespace {
 
-using picture::Legend;
-using picture::Picture;
+using screen_test::Legend;
+using screen_test::Picture;
+using screen_test::SameScreen;
 using rig::ConsoleRig;
 
 // Dots in grey everywhere, so that every blank a frame writes shows.
@@ -30,7 +31,7 @@ void DotTheScreen(ConsoleRig& rig) {
   }
 }
 
-const std::vector<Legend> kLegend = {{'.', 0x07}, {'r', 0x04}, {'g', 0x02}};
+const Legend kLegend = {{'.', 0x07}, {'r', 0x04}, {'g', 0x02}};
 
 std::string Dots(int count) { return std::string(count, '.'); }
 std::string Blanks(int count) { return std::string(count, ' '); }
@@ -149,7 +150,7 @@ TEST(Frames, EachCaseDrawsItsScreenCellForCell) {
     DotTheScreen(rig);
     rig.console.SetColour(c.colour, 0, 0);
     c.draw(rig.console, c.box);
-    EXPECT_SCREEN(rig.platform.screen.cells(), PictureOf(c), kLegend);
+    EXPECT_TRUE(SameScreen(rig.platform.screen.cells(), PictureOf(c), kLegend));
     if (c.cursor_row != 0) {
       EXPECT_EQ(rig.console.Row(), c.cursor_row);
       EXPECT_EQ(rig.console.Column(), c.cursor_column);
@@ -166,9 +167,7 @@ TEST(Frames, DrawnTwiceTheSameAndNothingChanged) {
   vq::DrawDoubleFrame(rig.console, box);
   auto once = rig.platform.screen.cells();
   vq::DrawDoubleFrame(rig.console, box);
-  EXPECT_EQ(picture::Glyphs(rig.platform.screen.cells()), picture::Glyphs(once));
-  EXPECT_EQ(picture::Attributes(rig.platform.screen.cells(), kLegend),
-            picture::Attributes(once, kLegend));
+  EXPECT_TRUE(SameScreen(rig.platform.screen.cells(), once, kLegend));
   EXPECT_EQ(rig.console.Attribute(), 0x04);
   EXPECT_EQ(box.top, 7);
   EXPECT_EQ(box.bottom, 22);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../pages/expected_screen.h"
+#include "support/screen_paper.h"
 #include "screen/console.h"
 #include "support/fake_pc.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 using screen_test::Cells;
 using screen_test::Colour;
-using screen_test::ExpectedScreen;
+using screen_test::Paper;
 
 struct Speck {
   int row;
@@ -60,7 +60,7 @@ SpeckField SpecksFor(const std::string& time_text) {
 
 // A double frame in red and the blanks it writes right of itself, as the
 // frames lay them out for these two boxes.
-void PaintRedFrame(ExpectedScreen& screen, int top, int bottom, int left, int right) {
+void PaintRedFrame(Paper& screen, int top, int bottom, int left, int right) {
   screen.Fill(top, left, left, 201, 4).Fill(top, left + 1, right - 1, 205, 4).Fill(top, right, right, 187, 4);
   for (int row = top + 1; row < bottom; ++row) {
     screen.Fill(row, left, left, 186, 4).Fill(row, right, right, 186, 4);
@@ -72,7 +72,7 @@ void PaintRedFrame(ExpectedScreen& screen, int top, int bottom, int left, int ri
 Cells ExpectedOpening(const std::string& time_text) {
   Cells blank;
   for (auto& row : blank) row.fill(pc::Cell{' ', 7});
-  ExpectedScreen screen(blank);
+  Paper screen(blank);
   SpeckField field = SpecksFor(time_text);
   int header_colour = 7;
   for (const Speck& speck : field.specks) {

@@ -29,6 +29,7 @@
 #include "host/terminal/display.h"
 #include "host/terminal/renderer.h"
 #include "support/fake_pc.h"
+#include "support/screen_picture.h"
 #include "tale/driver.h"
 #include "vterm_screen.h"
 
@@ -237,7 +238,7 @@ class TerminalRun {
                         << " blink " << shown.blink << "; the model has character "
                         << int{cell.character} << " attribute " << std::hex
                         << int{cell.attribute} << "\n"
-                        << fake::ScreenText(model.cells());
+                        << screen_test::Glyphs(model.cells());
         }
       }
     }

@@ -1,26 +1,22 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-// A console on paper: the text console's writing rules (the fitting rule,
-// line ends, the scrolling window of rows 1 to 24, column 81 past the end)
-// and the two frame procedures, worked on a plain copy of the 2000 cells.
-// The whole-run tests build the screens they expect with it, step by step
-// as the screens' tables say, never from what the program showed.
+// Paper to build an expected screen on, as a plain copy of the 2000 cells:
+// text painted at a place (At, Then, Fill), or written by the text console's
+// own rules (the fitting rule, line ends, the scrolling window of rows 1 to
+// 24, column 81 past the end) with the two frame procedures. Tests build
+// what they expect from the screens' tables with it, never from what the
+// program showed, and compare it with SameScreen (screen_picture.h).
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "host/terminal/screen_model.h"
+#include "support/screen_picture.h"
 
-namespace run_test {
-
-using Cells = host::ScreenModel::Cells;
-
-// The attribute of a console colour on black: 16 to 31 blink.
-inline uint8_t AttributeOf(int foreground) {
-  return static_cast<uint8_t>((foreground >= 16 ? 0x80 : 0) | (foreground & 0x0F));
-}
+namespace screen_test {
 
 struct FrameKind {
   char top_left, top_right, bottom_left, bottom_right, side, edge;
@@ -33,18 +29,44 @@ class Paper {
   Paper() {
     for (auto& row : cells_) row.fill(pc::Cell{' ', 0x07});
   }
+  explicit Paper(const Cells& base) : cells_(base) {}
+
+  // --- painting: text as code page 437 bytes at a place, no console rules ---
+
+  // Text from a row and column; Then continues where it ended.
+  Paper& At(int row, int column, int colour, std::string_view text) {
+    row_ = row;
+    column_ = column;
+    return Then(colour, text);
+  }
+  Paper& Then(int colour, std::string_view text) {
+    for (char c : text) {
+      EXPECT_LE(column_, 80) << "the expected text runs off row " << row_;
+      if (column_ > 80) return *this;
+      cells_[row_ - 1][column_ - 1] = pc::Cell{static_cast<uint8_t>(c), Colour(colour)};
+      ++column_;
+    }
+    return *this;
+  }
+  Paper& Fill(int row, int first, int last, uint8_t character, int colour) {
+    for (int column = first; column <= last; ++column) {
+      cells_[row - 1][column - 1] = pc::Cell{character, Colour(colour)};
+    }
+    return *this;
+  }
+
+  // --- writing as the console does ------------------------------------------
 
   void Clear() {
     for (auto& row : cells_) row.fill(pc::Cell{' ', attribute_});
     row_ = 1;
     column_ = 1;
   }
-  void SetColour(int foreground) { attribute_ = AttributeOf(foreground); }
+  void SetColour(int foreground) { attribute_ = Colour(foreground); }
   void MoveTo(int row, int column) {
     row_ = row;
     column_ = column;
   }
-  // Text as code page 437 bytes.
   void Write(std::string_view text) {
     if (static_cast<int>(text.size()) > 81 - column_ && column_ != 1) LineEnd();
     for (char c : text) {
@@ -110,4 +132,4 @@ class Paper {
   uint8_t attribute_ = 0x07;
 };
 
-}  // namespace run_test
+}  // namespace screen_test
