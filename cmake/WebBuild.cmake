@@ -1,0 +1,79 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
+# The page build: build/web/ with index.html, volquill.wasm, the script, the
+# stylesheet and the demo floppy, made by Debian's clang for wasm32-wasi
+# (clang, lld, wasi-libc, libc++-dev-wasm32, libclang-rt-dev-wasm32). The
+# main build's compiler is g++, so this is a custom command of its own
+# rather than a target of the main toolchain.
+
+find_program(VOLQUILL_WASM_CXX NAMES clang++ clang++-14)
+set(VOLQUILL_WEB_DIR ${CMAKE_BINARY_DIR}/web)
+set(VOLQUILL_WEB_OK OFF)
+if(VOLQUILL_WASM_CXX)
+  set(_probe ${CMAKE_BINARY_DIR}/web-probe)
+  file(WRITE ${_probe}/probe.cpp "#include <memory>\n#include <string>\nint main() { return std::string(\"a\").size(); }\n")
+  execute_process(
+    COMMAND ${VOLQUILL_WASM_CXX} --target=wasm32-wasi -fno-exceptions probe.cpp -o probe.wasm
+    WORKING_DIRECTORY ${_probe} RESULT_VARIABLE _probe_result OUTPUT_QUIET ERROR_QUIET)
+  if(_probe_result EQUAL 0)
+    set(VOLQUILL_WEB_OK ON)
+  endif()
+endif()
+
+if(NOT VOLQUILL_WEB_OK)
+  message(STATUS "Web page: off (clang++ --target=wasm32-wasi does not build: install clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32)")
+  return()
+endif()
+
+# The core, the kernel and the image volumes as the terminal build has them,
+# less what needs a POSIX host (the host folders, the drive table's paths).
+file(GLOB VOLQUILL_WEB_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/tale/*.cpp ${CMAKE_SOURCE_DIR}/src/survey/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/screen/*.cpp ${CMAKE_SOURCE_DIR}/src/dos/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/kernel/*.cpp ${CMAKE_SOURCE_DIR}/src/host/volumes/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/web/*.cpp)
+list(FILTER VOLQUILL_WEB_SOURCES EXCLUDE REGEX "/(drive_table|kernel_dos|folder_volume|folder_attributes|xattr_at)\\.cpp$")
+list(APPEND VOLQUILL_WEB_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/host/events/key_parser.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/charset/cp437.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/charset/utf8_decoder.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/terminal/screen_model.cpp)
+
+add_custom_command(
+  OUTPUT ${VOLQUILL_WEB_DIR}/volquill.wasm
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VOLQUILL_WEB_DIR}
+  COMMAND ${VOLQUILL_WASM_CXX} --target=wasm32-wasi -std=c++20 -Os -fno-exceptions -fno-rtti
+          -mexec-model=reactor -include ${CMAKE_SOURCE_DIR}/src/web/wasi_compat.h
+          -I${CMAKE_SOURCE_DIR}/src -Wl,--gc-sections -Wl,--strip-all
+          -o ${VOLQUILL_WEB_DIR}/volquill.wasm ${VOLQUILL_WEB_SOURCES}
+  DEPENDS ${VOLQUILL_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/src/web/wasi_compat.h
+  COMMENT "Building the page's volquill.wasm"
+  VERBATIM)
+
+set(VOLQUILL_WEB_FILES index.html volquill.js tale_run.js keys.js volquill.css)
+set(VOLQUILL_WEB_OUTPUTS ${VOLQUILL_WEB_DIR}/volquill.wasm)
+foreach(_file ${VOLQUILL_WEB_FILES})
+  add_custom_command(
+    OUTPUT ${VOLQUILL_WEB_DIR}/${_file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/src/web/page/${_file} ${VOLQUILL_WEB_DIR}/${_file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/src/web/page/${_file}
+    VERBATIM)
+  list(APPEND VOLQUILL_WEB_OUTPUTS ${VOLQUILL_WEB_DIR}/${_file})
+endforeach()
+
+find_program(VOLQUILL_MKFS_FAT NAMES mkfs.fat PATHS /usr/sbin /sbin)
+find_program(VOLQUILL_MCOPY NAMES mcopy)
+if(VOLQUILL_MKFS_FAT AND VOLQUILL_MCOPY)
+  add_custom_command(
+    OUTPUT ${VOLQUILL_WEB_DIR}/demo.img.gz
+    COMMAND sh ${CMAKE_SOURCE_DIR}/src/web/make_demo_floppy.sh ${VOLQUILL_MKFS_FAT} ${VOLQUILL_WEB_DIR}/demo.img.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/src/web/make_demo_floppy.sh
+    COMMENT "Making the page's demo floppy"
+    VERBATIM)
+  list(APPEND VOLQUILL_WEB_OUTPUTS ${VOLQUILL_WEB_DIR}/demo.img.gz)
+else()
+  message(STATUS "Web page: no demo floppy (mkfs.fat and mtools make it)")
+endif()
+
+add_custom_target(volquill_web ALL DEPENDS ${VOLQUILL_WEB_OUTPUTS})
+message(STATUS "Web page: ${VOLQUILL_WEB_DIR} (python3 -m http.server -d ${VOLQUILL_WEB_DIR})")

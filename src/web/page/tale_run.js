@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+// One run of the program in the page, by replay. The program is one fixed
+// sequence that waits in loops, and a page may not block, so a wait that
+// has to last ends the run: the idle hook throws, the wasm unwinds, and
+// the screen it left is drawn. When the wait is over (a timer for the ticks
+// it asked to sleep, a key), its outcome is logged and the program runs
+// again from the start in a fresh instance, every earlier wait answered
+// from the log at once, up to the next new wait. The waits say how long
+// nothing changes, so the log has one entry per pause and key wait and a
+// replay costs a few milliseconds; nothing runs between waits.
+"use strict";
+
+const VQ_TICKS_PER_SECOND = 1193180 / 65536;
+const VQ_TICKS_PER_DAY = 1573040;
+const VQ_WAIT_TICKS = 0;
+const VQ_WAIT_KEY = 1;
+
+class VqWait {
+  constructor(what, ticks) { this.what = what; this.ticks = ticks; }
+}
+class VqEnd {
+  constructor(status) { this.status = status; }
+}
+
+// WASI as far as the C library asks for it in a page: no files, no
+// arguments, no environment; anything else is "not supported".
+function vqWasiImports(memoryOf) {
+  const calls = {
+    proc_exit(status) { throw new VqEnd(status); },
+    environ_sizes_get(count, size) { vqWords(memoryOf(), [count, size], [0, 0]); return 0; },
+    args_sizes_get(count, size) { vqWords(memoryOf(), [count, size], [0, 0]); return 0; },
+    environ_get() { return 0; },
+    args_get() { return 0; },
+    clock_time_get(id, precision, at) {
+      new DataView(memoryOf().buffer).setBigUint64(at, BigInt(Date.now()) * 1000000n, true);
+      return 0;
+    },
+  };
+  return new Proxy(calls, { get: (target, name) => target[name] || (() => 52) });
+}
+
+function vqWords(memory, places, values) {
+  const view = new DataView(memory.buffer);
+  places.forEach((place, i) => view.setUint32(place, values[i], true));
+}
+
+class VqTaleRun {
+  // drive: { image: Uint8Array } or { files: [{ path, size, modified }] }.
+  // options: startTicks, standingTime ([h, m, s] or null), now and
+  // setTimer/clearTimer in place of the page's, and the hooks
+  // onDraw(run), onKeyWait(run), onEnd(run, status), onFailure(run, error), onBell(run).
+  constructor(module, drive, options) {
+    this.module = module;
+    this.drive = drive;
+    this.options = options;
+    // A test may run the clock and the timers itself.
+    this.now = options.now || vqNowMs;
+    this.setTimer = options.setTimer || ((callback, ms) => setTimeout(callback, ms));
+    this.clearTimer = options.clearTimer || ((timer) => clearTimeout(timer));
+    this.startTicks = options.startTicks;
+    this.startMs = this.now();
+    this.log = [];
+    this.pendingKeys = [];
+    this.waiting = null;
+    this.timer = null;
+    this.exports = null;
+    this.finished = false;
+    this.status = null;
+    this.lastLine = "";
+  }
+
+  // The tick counter now, as the PC's timer would have it.
+  ticksNow() {
+    const elapsed = Math.floor((this.now() - this.startMs) * VQ_TICKS_PER_SECOND / 1000);
+    return this.startTicks + elapsed;
+  }
+
+  lastTicks() {
+    return this.log.length ? this.log[this.log.length - 1].tick : this.startTicks;
+  }
+
+  // A key's bytes from the page; kept for the wait that reads it.
+  pressKey(bytes) {
+    if (this.finished) return;
+    this.pendingKeys.push(bytes);
+    if (this.waiting && this.waiting.what === VQ_WAIT_KEY) this.resume();
+  }
+
+  cells() {
+    return new Uint8Array(this.exports.memory.buffer, this.exports.vq_cells(), 4000);
+  }
+
+  cursor() {
+    const word = this.exports.vq_cursor();
+    return { row: (word >> 8) & 0xff, column: word & 0xff, visible: (word >> 16) & 1 };
+  }
+
+  async start() { await this.step(); }
+
+  stop() {
+    this.finished = true;
+    this.clearTimer(this.timer);
+  }
+
+  resume() {
+    if (this.finished) return;
+    this.clearTimer(this.timer);
+    this.timer = null;
+    const wait = this.waiting;
+    this.waiting = null;
+    // A pause lasts its ticks at least, whatever the timer's precision.
+    let tick = this.ticksNow();
+    if (wait.what === VQ_WAIT_TICKS) tick = Math.max(tick, this.lastTicks() + wait.ticks);
+    this.log.push({ tick: tick % VQ_TICKS_PER_DAY, keys: this.pendingKeys });
+    this.pendingKeys = [];
+    this.step();
+  }
+
+  async step() {
+    let replayed = 0;
+    let exports = null;
+    const run = this;
+    const memoryOf = () => exports.memory;
+    const imports = {
+      page: {
+        read_image(offset, pointer, length) {
+          const image = run.drive.image;
+          if (offset + length > image.length) return 1;
+          new Uint8Array(exports.memory.buffer, pointer, length).set(image.subarray(offset, offset + length));
+          return 0;
+        },
+        idle(what, ticks) {
+          if (replayed === run.log.length) throw new VqWait(what, ticks);
+          const outcome = run.log[replayed++];
+          for (const bytes of outcome.keys) {
+            for (const byte of bytes) exports.vq_key_byte(byte);
+            exports.vq_key_end();
+          }
+          return outcome.tick;
+        },
+        present() {},
+        bell() { if (replayed === run.log.length && run.options.onBell) run.options.onBell(run); },
+        exit(status) { throw new VqEnd(status); },
+      },
+      wasi_snapshot_preview1: vqWasiImports(memoryOf),
+    };
+    let instance;
+    try {
+      instance = await WebAssembly.instantiate(this.module, imports);
+    } catch (error) {
+      this.fail(error);
+      return;
+    }
+    exports = instance.exports;
+    this.exports = exports;
+    const standing = this.options.standingTime;
+    try {
+      exports._initialize();
+      if (this.drive.files) this.tellFiles(exports);
+      exports.vq_run(this.drive.image ? this.drive.image.length : -1, this.startTicks % VQ_TICKS_PER_DAY,
+                     standing ? 1 : 0, standing ? standing[0] : 0, standing ? standing[1] : 0,
+                     standing ? standing[2] : 0);
+      this.fail(new Error("the program returned"));
+    } catch (thrown) {
+      if (thrown instanceof VqWait) this.wait(thrown);
+      else if (thrown instanceof VqEnd) this.end(thrown.status);
+      else this.fail(thrown);
+    }
+  }
+
+  tellFiles(exports) {
+    const buffer = exports.vq_path_buffer();
+    const capacity = exports.vq_path_capacity();
+    const encoder = new TextEncoder();
+    for (const file of this.drive.files) {
+      const bytes = encoder.encode(file.path);
+      if (bytes.length > capacity) continue;
+      new Uint8Array(exports.memory.buffer, buffer, bytes.length).set(bytes);
+      exports.vq_add_file(bytes.length, Math.min(file.size, 0xffffffff), Math.floor(file.modified / 1000));
+    }
+  }
+
+  wait(wait) {
+    this.waiting = wait;
+    if (this.options.onDraw) this.options.onDraw(this);
+    if (wait.what === VQ_WAIT_KEY) {
+      if (this.pendingKeys.length) { this.resume(); return; }
+      if (this.options.onKeyWait) this.options.onKeyWait(this);
+      // A key wait that also watches the counter ends at a tick as well.
+      if (wait.ticks === 0) return;
+    }
+    const due = this.lastTicks() + Math.max(wait.ticks, 1);
+    const ms = Math.max(0, (due - this.ticksNow()) * 1000 / VQ_TICKS_PER_SECOND);
+    this.timer = this.setTimer(() => this.resume(), ms);
+  }
+
+  end(status) {
+    this.finished = true;
+    this.status = status;
+    this.lastLine = this.readLastLine();
+    if (this.options.onDraw) this.options.onDraw(this);
+    if (this.options.onEnd) this.options.onEnd(this, status);
+  }
+
+  readLastLine() {
+    const exports = this.exports;
+    const bytes = new Uint8Array(exports.memory.buffer, exports.vq_last_line(), exports.vq_last_line_length());
+    return Array.from(bytes, (byte) => String.fromCodePoint(exports.vq_glyph(byte))).join("");
+  }
+
+  fail(error) {
+    this.finished = true;
+    if (this.options.onFailure) this.options.onFailure(this, error);
+  }
+}
+
+function vqNowMs() {
+  return typeof performance !== "undefined" ? performance.now() : Date.now();
+}
+
+if (typeof module !== "undefined") module.exports = { VqTaleRun, VQ_WAIT_KEY, VQ_WAIT_TICKS };

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+// The page's program: the functions the script calls. A run begins with
+// the drive (an image of a size, or a folder whose files were told first)
+// and the clock's start, and ends in page_exit or in a wait that unwinds
+// it; the screen's cells stay in the module's memory for the script to
+// draw, two bytes a cell (character, attribute), row by row.
+#include <memory>
+
+#include "host/charset/cp437.h"
+#include "host/kernel/dos_kernel.h"
+#include "host/terminal/screen_model.h"
+#include "host/volumes/fat_volume.h"
+#include "pc/pc.h"
+#include "tale/driver.h"
+#include "web/image_source.h"
+#include "web/page_clock.h"
+#include "web/page_imports.h"
+#include "web/page_keyboard.h"
+#include "web/page_process.h"
+#include "web/picked_folder.h"
+
+#define VQ_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+namespace {
+
+constexpr int kPathCapacity = 4096;
+
+host::ScreenModel g_screen;
+web::PageKeyboard g_keyboard;
+web::PageProcess g_process(g_screen);
+std::unique_ptr<web::PickedFolder> g_folder = std::make_unique<web::PickedFolder>();
+char g_path[kPathCapacity];
+
+std::unique_ptr<host::Volume> ImageOrFolder(double image_size) {
+  if (image_size < 0) return std::move(g_folder);
+  return std::make_unique<host::FatVolume>(std::make_unique<web::ImageSource>(static_cast<uint64_t>(image_size)));
+}
+
+}  // namespace
+
+VQ_EXPORT(vq_cells) const uint8_t* Cells() { return &g_screen.cells()[0][0].character; }
+
+// Row in bits 8-15, column in bits 0-7, bit 16 when the cursor shows.
+VQ_EXPORT(vq_cursor) uint32_t Cursor() {
+  return static_cast<uint32_t>(g_screen.cursor_row() << 8 | g_screen.cursor_column()) |
+         (g_screen.cursor_visible() ? 1u << 16 : 0u);
+}
+
+VQ_EXPORT(vq_key_byte) void KeyByte(uint32_t byte) { g_keyboard.Feed(static_cast<uint8_t>(byte)); }
+VQ_EXPORT(vq_key_end) void KeyEnd() { g_keyboard.EndOfKey(); }
+
+// Room for one path of the picked folder, then its file told by vq_add_file.
+VQ_EXPORT(vq_path_buffer) char* PathBuffer() { return g_path; }
+VQ_EXPORT(vq_path_capacity) int PathCapacity() { return kPathCapacity; }
+VQ_EXPORT(vq_add_file) void AddFile(int length, double size, double modified_seconds) {
+  if (length < 0 || length > kPathCapacity) return;
+  g_folder->AddFile(std::string(g_path, static_cast<size_t>(length)), static_cast<uint32_t>(size),
+                    static_cast<int64_t>(modified_seconds));
+}
+
+// image_size < 0: the picked folder is A:. time_stands: the time of day
+// stays at hour:minute:second.
+VQ_EXPORT(vq_run) void Run(double image_size, uint32_t start_ticks, int time_stands, int hour,
+                           int minute, int second) {
+  host::DriveVolumes volumes;
+  volumes[0] = ImageOrFolder(image_size);
+  host::DosKernel dos(std::move(volumes), "/");
+  web::PageClock clock(start_ticks, time_stands != 0,
+                       pc::TimeOfDay{static_cast<uint8_t>(hour), static_cast<uint8_t>(minute),
+                                     static_cast<uint8_t>(second), 0});
+  g_screen.set_listener([](const host::ScreenModel&) { page_present(); });
+  g_screen.set_bell_listener([] { page_bell(); });
+  pc::Pc platform{g_screen, g_keyboard, clock, dos, g_process};
+  vq::RunVolquill(platform);
+}
+
+// The glyph a code page 437 byte stands for, for the script's table.
+VQ_EXPORT(vq_glyph) uint32_t Glyph(uint32_t byte) {
+  return static_cast<uint32_t>(host::Cp437ToUnicode(static_cast<uint8_t>(byte)));
+}
+
+// The last line the program wrote, in code page 437.
+VQ_EXPORT(vq_last_line) const uint8_t* LastLine() { return g_process.last_line(); }
+VQ_EXPORT(vq_last_line_length) int LastLineLength() { return g_process.last_line_length(); }

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+// The process as the page runs it: DOS 5.0, the command tail that names
+// the drive, the console on the screen (no redirection: a page has no
+// pipe), and an end that hands the status to the script.
+#pragma once
+
+#include "host/terminal/screen_model.h"
+#include "pc/process.h"
+
+namespace web {
+
+class PageProcess final : public pc::Process {
+ public:
+  explicit PageProcess(host::ScreenModel& screen) : screen_(screen) {}
+
+  uint16_t DosVersion() override { return 0x0500; }
+  int CommandTail(uint8_t* bytes, int capacity) override;
+  bool StdinRedirected() override { return false; }
+  bool StdoutRedirected() override { return false; }
+  void WriteStdout(const uint8_t* bytes, int count) override;
+  int ReadStdin() override { return -1; }
+  bool BreakChecking() override { return break_checking_; }
+  void SetBreakChecking(bool on) override { break_checking_ = on; }
+  [[noreturn]] void Exit(uint8_t status) override;
+
+  // The last line written (without its line end): an error stop's line,
+  // which the page shows under the screen.
+  const uint8_t* last_line() const { return last_line_; }
+  int last_line_length() const { return last_line_length_; }
+
+ private:
+  static constexpr int kLineCapacity = 160;
+
+  void KeepLastLine(uint8_t byte);
+
+  host::ScreenModel& screen_;
+  bool break_checking_ = true;
+  uint8_t line_[kLineCapacity] = {};
+  int line_length_ = 0;
+  uint8_t last_line_[kLineCapacity] = {};
+  int last_line_length_ = 0;
+};
+
+}  // namespace web
