@@ -21,8 +21,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-# The console's writing rules on paper, and capture-pane -e back into cells.
-from tmux_screen import DOUBLE, SINGLE, WAIT_LINE, Paper, parse_capture  # noqa: E402
+# The expected screens, the pane, and the comparison of its cells.
+from tmux_screen import (DOUBLE, MAKER, TITLE, WAIT_LINE, Pane, closing_screen,  # noqa: E402
+                         differences, page_frame, row_text, title_screen)
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "volquill"
 
@@ -30,121 +31,6 @@ SCREEN_WAIT = 90.0  # seconds: generous, for a loaded machine
 POLL = 0.05
 
 # --- the expected screens -------------------------------------------------
-
-MAKER = "Hollowmere"
-TITLE = "Realm Quill"
-ANY = object()  # a glyph the maker chose: any character, in the colour given
-DIGIT = object()  # any digit, in the colour given
-
-
-def title_screen(active_drive=None):
-    """The title banner with the wait line (and, later, the active drive)."""
-    con = Paper()
-    con.clear()
-    con.set_colour(2)
-    con.frame(1, 3, 1, 15, SINGLE)
-    con.move_to(2, 3)
-    con.set_colour(10)
-    con.write_line(TITLE)
-    con.set_colour(2)
-    con.frame(1, 3, 17, 45, SINGLE)
-    con.move_to(2, 19)
-    con.write("By: ")
-    con.set_colour(10)
-    con.write(MAKER)
-    con.set_colour(2)
-    con.write_line("  " + "\0" * 8)  # the maker's notice: two blanks, then its own eight
-    con.frame(1, 3, 57, 79, SINGLE)
-    con.move_to(11, 11)
-    con.set_colour(23)
-    con.write_line(WAIT_LINE)
-    if active_drive is not None:
-        con.set_colour(2)
-        con.move_to(2, 59)
-        con.write("Active Drive:  ")
-        con.set_colour(10)
-        con.write_line(active_drive)
-    return mark_free(con.cells, [])
-
-
-def page_frame_screen(active_drive):
-    """The page screen without the page's text: banner, erased wait line, frame."""
-    con = Paper()
-    con.cells = title_screen(active_drive)
-    con.set_colour(2)
-    con.move_to(11, 1)
-    con.write_line(" " * 79)
-    con.frame(4, 22, 1, 79, DOUBLE)
-    return con.cells
-
-
-def closing_screen():
-    con = Paper()
-    con.set_colour(4)
-    con.clear()
-    con.set_colour(4)
-    con.move_to(2, 1)
-    parts = [(4, "Thanks for trying "), (15, MAKER), (4, "!")]
-    for colour, text in parts:
-        con.set_colour(colour)
-        con.write(text)
-    con.line_end()
-    parts = [(4, "Call our support BBS "), (15, "ORVA"), (4, " at: ("), (15, "\1" * 3),
-             (4, ") "), (15, "\1" * 3), (4, "-"), (15, "\1" * 4), (4, "!")]
-    for colour, text in parts:
-        con.set_colour(colour)
-        con.write(text)
-    con.line_end()
-    free = [(3, column + 1, DIGIT) for column, (glyph, _) in enumerate(con.cells[2]) if glyph == "\1"]
-    return mark_free(con.cells, free)
-
-
-def mark_free(cells, places):
-    cells = [list(row) for row in cells]
-    for row, column, kind in places:
-        glyph, attribute = cells[row - 1][column - 1]
-        cells[row - 1][column - 1] = (kind, attribute)
-    # The notice's placeholder NULs are the maker's too.
-    return [[(ANY if glyph == "\0" else glyph, attribute) for glyph, attribute in row] for row in cells]
-
-
-# --- reading the terminal back ----------------------------------------------
-
-def cell_matches(cell, expected):
-    glyph, attribute = expected
-    background = (attribute >> 4) & 7
-    if cell.bold or cell.other:
-        return False
-    # A blank shows only its background. tmux captures the cells of a line
-    # cleared and not written since without attributes: such a blank reads
-    # as the default background, which this program's black clears stand for.
-    blank_background = 0 if cell.bg is None else cell.bg
-    if glyph is ANY and cell.glyph == " ":
-        return blank_background == background
-    if glyph == " ":
-        return cell.glyph == " " and blank_background == background
-    if glyph is DIGIT:
-        if not cell.glyph.isdigit():
-            return False
-    elif glyph is not ANY and cell.glyph != glyph:
-        return False
-    return (cell.fg == attribute & 0x0F and cell.bg == background
-            and cell.blink == bool(attribute & 0x80))
-
-
-def differences(grid, expected, places=None):
-    """The cells that differ, as readable lines (at most a dozen)."""
-    out = []
-    for r in range(len(grid)):
-        for c in range(80):
-            if places is not None and (r + 1, c + 1) not in places:
-                continue
-            if not cell_matches(grid[r][c], expected[r][c]):
-                glyph, attribute = expected[r][c]
-                shown = "any" if glyph is ANY else "digit" if glyph is DIGIT else repr(glyph)
-                out.append(f"row {r + 1} column {c + 1}: shows {grid[r][c].describe()}, "
-                           f"wants {shown} attribute {attribute:02X}h")
-    return out[:12] + ([f"... {len(out) - 12} more"] if len(out) > 12 else [])
 
 
 def banner_and_frame_places(marker_column, marker):
@@ -160,10 +46,6 @@ def with_marker(cells, column, text):
     for i, glyph in enumerate(text):
         cells[20][column - 1 + i] = (glyph, 0x8A)  # light green, blinking
     return cells
-
-
-def row_text(grid, row):
-    return "".join(cell.glyph for cell in grid[row - 1])
 
 
 def screen_dump(grid):
@@ -185,79 +67,6 @@ def screen_kind(grid):
             return "title"
         return "between"
     return "other"
-
-
-# --- tmux -----------------------------------------------------------------
-
-class Pane:
-    """One program in a tmux server of its own."""
-    count = 0
-
-    def __init__(self, command, width=80, height=25, cwd=None, env=None):
-        Pane.count += 1
-        self.socket = f"vq-terminal-{os.getpid()}-{Pane.count}"
-        self.width, self.height = width, height
-        environment = {k: v for k, v in os.environ.items()
-                       if k not in ("NO_COLOR", "TMUX", "VOLQUILL_BLINK")}
-        environment.update(env or {})
-        # A shell that waits first, so that the options are set before the
-        # program starts; then the program takes its place.
-        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height),
-                  *(["-c", cwd] if cwd else []), "sleep 600", env=environment)
-        self.tmux("set-option", "-g", "remain-on-exit", "on")
-        self.socket_path = self.display("#{socket_path}")
-        # The pane's own TERM entry has no autowrap switch; xterm's, which
-        # tmux follows, has every mode the program sets.
-        self.tmux("respawn-pane", "-k", *(["-c", cwd] if cwd else []),
-                  "-e", "TERM=xterm-256color", command)
-
-    def tmux(self, *arguments, env=None):
-        return subprocess.run(["tmux", "-u", "-L", self.socket, "-f", "/dev/null", *arguments],
-                              check=True, capture_output=True, encoding="utf-8", env=env).stdout
-
-    def capture(self):
-        text = self.tmux("capture-pane", "-e", "-p", "-N")
-        return parse_capture(text, self.height, self.width)
-
-    def display(self, form):
-        return self.tmux("display-message", "-p", form).strip()
-
-    def dead(self):
-        return self.display("#{pane_dead}") == "1"
-
-    def modes(self):
-        """cursor shown, autowrap on, alternate screen on: as '1 1 0'."""
-        return self.display("#{cursor_flag} #{wrap_flag} #{alternate_on}")
-
-    def cursor(self):
-        x, y = self.display("#{cursor_x},#{cursor_y}").split(",")
-        return int(y) + 1, int(x) + 1
-
-    def program_pid(self):
-        """The program: the child of the pane's shell."""
-        shell = int(self.display("#{pane_pid}"))
-        for entry in os.listdir("/proc"):
-            if entry.isdigit():
-                try:
-                    with open(f"/proc/{entry}/stat") as stat:
-                        fields = stat.read().rsplit(")", 1)[1].split()
-                except OSError:
-                    continue
-                if int(fields[1]) == shell:
-                    return int(entry)
-        raise AssertionError("the program is not running")
-
-    def keys(self, *keys):
-        self.tmux("send-keys", *keys)
-
-    def resize(self, width, height):
-        self.width, self.height = width, height
-        self.tmux("resize-window", "-x", str(width), "-y", str(height))
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-        if os.path.exists(self.socket_path):
-            os.remove(self.socket_path)
 
 
 def wrapped(program, before, after, then="", settings=""):
@@ -289,7 +98,7 @@ class TerminalTest(unittest.TestCase):
     def start(self, command, **options):
         env = {"VOLQUILL_DRIVE_C": self.drive}
         env.update(options.pop("env", {}))
-        pane = Pane(command, cwd=self.drive, env=env, **options)
+        pane = Pane(command, cwd=self.drive, env=env, name="vq-terminal", **options)
         self.panes.append(pane)
         return pane
 
@@ -353,10 +162,10 @@ class TerminalTest(unittest.TestCase):
     def test_whole_run_stop_resize_and_end(self):
         pane = self.start(wrapped(PROGRAM, self.before, self.after))
         self.wait_for(pane, {"opening", "title"}, "the opening or title screen")
-        self.wait_until_matches(pane, "title", title_screen())
+        self.wait_until_matches(pane, "title", title_screen().snapshot())
         self.assertEqual(pane.modes(), "0 0 0", "cursor hidden, autowrap off, no alternate screen")
 
-        page = page_frame_screen("C:")
+        page = page_frame("C:").snapshot()
         page_one = with_marker(page, 71, "Page 1")
         places = banner_and_frame_places(71, "Page 1")
         self.wait_until_matches(pane, "page one", page_one, places)
@@ -389,8 +198,9 @@ class TerminalTest(unittest.TestCase):
         self.press_until_changed(pane, "page two", "F1")
         self.wait_end(pane)
         grid = pane.capture()
-        self.assertEqual(differences(grid, closing_screen()), [], "the closing screen")
-        self.assertEqual(pane.cursor(), (5, 1), "the cursor where the console's is")
+        closing, end_cursor = closing_screen()
+        self.assertEqual(differences(grid, closing), [], "the closing screen")
+        self.assertEqual(pane.cursor(), end_cursor, "the cursor where the console's is")
         self.assertEqual(pane.modes(), "1 1 0", "cursor shown, autowrap on")
         before, after, status = self.ended()
         self.assertEqual(status, 0)
@@ -440,7 +250,7 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(len(bottom), 1, "the page frame's bottom row:\n" + screen_dump(grid))
         scrolled = 22 - bottom[0]
         last_row = min(height, 25) - scrolled
-        page_one = with_marker(page_frame_screen("C:"), 71, "Page 1")
+        page_one = with_marker(page_frame("C:").snapshot(), 71, "Page 1")
         places = {(r, c) for r, c in banner_and_frame_places(71, "Page 1") if r > scrolled}
         moved = [grid[0]] * scrolled + grid[:25 - scrolled]
         self.assertEqual(differences(moved, page_one, places), [], "page one after the signal")
@@ -487,7 +297,7 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(before, after)
         shown = pane.tmux("capture-pane", "-p", "-e", "-S", "-200")
         self.assertNotIn("\x1b[3", shown, "no colour reached the terminal")
-        self.assertIn("Thanks for trying " + MAKER + "!", shown)
+        self.assertIn("Thanks for trying " + MAKER["name"] + "!", shown)
 
     def wait_text(self, pane, text, marker, patience=SCREEN_WAIT):
         """Until marker is in the text (None: until the program has ended)."""
@@ -530,7 +340,7 @@ class TerminalTest(unittest.TestCase):
         self.assertNotIn(b"\x1b", data)
         self.assertNotIn(b"\r", data)
         text = data.decode("utf-8")
-        for line in (TITLE, "Active Drive:  C:", "Once upon a time", "Thanks for trying " + MAKER):
+        for line in (TITLE, "Active Drive:  C:", "Once upon a time", "Thanks for trying " + MAKER["name"]):
             self.assertIn(line, text)
 
 

@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 The Realm Quill developers
-"""Screens for end-to-end runs: the console's writing rules on paper, the
-tale's screens built from the pages' table (tests/run/tale_pages.tsv) and
-the maker's settings, a tmux pane of its own to run the program in, and the
-parsing of capture-pane -e -p -N back into cells with colours and blinking.
+"""Screens for end-to-end runs, the one place the Python tests describe and
+compare a screen: the console's writing rules on paper, the tale's screens
+built from the pages' table (tests/run/tale_pages.tsv) and the texts
+written below, the one tmux pane every test runs the program in, the
+parsing of capture-pane -e -p -N back into cells with colours and
+blinking, and the one comparison of those cells with the expected ones.
 """
 
 import os
@@ -13,9 +15,14 @@ import subprocess
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 PAGES_TABLE = os.path.join(SOURCE, "tests", "run", "tale_pages.tsv")
-MAKER_HEADER = os.path.join(SOURCE, "src", "tale", "maker.h")
 
+TITLE = "Realm Quill"
 WAIT_LINE = "Please wait while I scan the 'book' I'm going to read...."
+# Who made the program and where to reach them, as the title banner and the
+# closing screen show it; written here so that a wrong text in the program
+# fails.
+MAKER = dict(name="Hollowmere", notice="  Software", board="ORVA", area_code="555",
+             exchange="555", line="0142")
 SINGLE = dict(tl="┌", tr="┐", bl="└", br="┘", side="│", edge="─")
 DOUBLE = dict(tl="╔", tr="╗", bl="╚", br="╝", side="║", edge="═")
 
@@ -92,13 +99,6 @@ class Paper:
 
     def snapshot(self):
         return [list(row) for row in self.cells]
-
-
-def maker_settings():
-    """The texts the maker chose, as the program keeps them."""
-    with open(MAKER_HEADER) as header:
-        text = header.read()
-    return dict(re.findall(r'TextView (k\w+) = "([^"]*)";', text))
 
 
 def load_pages():
@@ -179,39 +179,72 @@ def tell(paper, page, tale):
             paper.write(text)
 
 
-def tale_screens(tale):
-    """Page one at the first key wait, page two at the second, the closing
-    screen at the end, with the cursor where the closing screen leaves it."""
-    maker = maker_settings()
+def write_pieces(paper, pieces):
+    """(colour, text) pieces one after the other, then a line end."""
+    for colour, text in pieces:
+        paper.set_colour(colour)
+        paper.write(text)
+    paper.line_end()
+
+
+def title_screen(active_drive=None):
+    """The title banner and the blinking wait line on the screen the opening
+    screen leaves in bright white; then, once known, the active drive."""
     paper = Paper()
-    paper.set_colour(15)  # as the opening screen leaves it
+    paper.set_colour(15)
     paper.clear()
     paper.set_colour(2)
     paper.frame(1, 3, 1, 15, SINGLE)
     paper.move_to(2, 3)
-    paper.set_colour(10)
-    paper.write_line("Realm Quill")
+    write_pieces(paper, [(10, TITLE)])
     paper.set_colour(2)
     paper.frame(1, 3, 17, 45, SINGLE)
     paper.move_to(2, 19)
-    paper.write("By: ")
-    paper.set_colour(10)
-    paper.write(maker["kMakerName"])
-    paper.set_colour(2)
-    paper.write_line(maker["kMakerNotice"])
+    write_pieces(paper, [(2, "By: "), (10, MAKER["name"]), (2, MAKER["notice"])])
     paper.frame(1, 3, 57, 79, SINGLE)
     paper.move_to(11, 11)
-    paper.set_colour(23)
-    paper.write_line(WAIT_LINE)
-    paper.set_colour(2)
-    paper.move_to(2, 59)
-    paper.write("Active Drive:  ")
-    paper.set_colour(10)
-    paper.write_line(tale.active_drive)
+    write_pieces(paper, [(23, WAIT_LINE)])
+    if active_drive is not None:
+        paper.move_to(2, 59)
+        write_pieces(paper, [(2, "Active Drive:  "), (10, active_drive)])
+    return paper
+
+
+def page_frame(active_drive):
+    """The page screen before its text: the banner, the wait line erased,
+    the page frame."""
+    paper = title_screen(active_drive)
     paper.set_colour(2)
     paper.move_to(11, 1)
     paper.write_line(" " * 79)
     paper.frame(4, 22, 1, 79, DOUBLE)
+    return paper
+
+
+def write_closing_screen(paper):
+    paper.set_colour(4)
+    paper.clear()
+    paper.move_to(2, 1)
+    write_pieces(paper, [(4, "Thanks for trying "), (15, MAKER["name"]), (4, "!")])
+    paper.move_to(3, 1)
+    write_pieces(paper, [(4, "Call our support BBS "), (15, MAKER["board"]), (4, " at: ("),
+                         (15, MAKER["area_code"]), (4, ") "), (15, MAKER["exchange"]), (4, "-"),
+                         (15, MAKER["line"]), (4, "!")])
+    paper.move_to(4, 1)
+    paper.write_line("")
+    return paper
+
+
+def closing_screen():
+    """The closing screen, with the cursor where it leaves it."""
+    paper = write_closing_screen(Paper())
+    return paper.snapshot(), (paper.row, paper.column)
+
+
+def tale_screens(tale):
+    """Page one at the first key wait, page two at the second, the closing
+    screen at the end, with the cursor where the closing screen leaves it."""
+    paper = page_frame(tale.active_drive)
     tell(paper, 1, tale)
     page_one = paper.snapshot()
     for row in range(5, 22):
@@ -219,23 +252,7 @@ def tale_screens(tale):
         paper.write_line(" " * 76)
     tell(paper, 2, tale)
     page_two = paper.snapshot()
-    paper.set_colour(4)
-    paper.clear()
-    paper.move_to(2, 1)
-    for colour, text, line_end in (
-            (4, "Thanks for trying ", False), (15, maker["kMakerName"], False), (4, "!", True)):
-        paper.set_colour(colour)
-        paper.write_line(text) if line_end else paper.write(text)
-    paper.move_to(3, 1)
-    for colour, text, line_end in (
-            (4, "Call our support BBS ", False), (15, maker["kBoardName"], False),
-            (4, " at: (", False), (15, maker["kBoardAreaCode"], False), (4, ") ", False),
-            (15, maker["kBoardExchange"], False), (4, "-", False),
-            (15, maker["kBoardLine"], False), (4, "!", True)):
-        paper.set_colour(colour)
-        paper.write_line(text) if line_end else paper.write(text)
-    paper.move_to(4, 1)
-    paper.write_line("")
+    write_closing_screen(paper)
     return page_one, page_two, paper.snapshot(), (paper.row, paper.column)
 
 
@@ -329,10 +346,14 @@ def cell_matches(cell, expected):
             and cell.blink == bool(attribute & 0x80))
 
 
-def differences(grid, expected):
+def differences(grid, expected, places=None):
+    """The cells that differ, as readable lines (at most a dozen); places, a
+    set of (row, column), limits the comparison to those cells."""
     out = []
-    for r in range(25):
+    for r in range(min(len(grid), len(expected))):
         for c in range(80):
+            if places is not None and (r + 1, c + 1) not in places:
+                continue
             if not cell_matches(grid[r][c], expected[r][c]):
                 glyph, attribute = expected[r][c]
                 out.append(f"row {r + 1} column {c + 1}: shows {grid[r][c].describe()}, "
@@ -347,30 +368,37 @@ def row_text(grid, row):
 # --- tmux ---------------------------------------------------------------------
 
 class Pane:
-    """One program in a tmux server of its own, 80x25. The pane stays when
-    the program ends, its screen untouched, with the exit status."""
+    """One program in a tmux server of its own, 80x25 unless told. The pane
+    stays when the program ends, its screen untouched, with the exit status.
+    env is set for the program alone, over the test's environment less what
+    would change the program's screens (NO_COLOR, VOLQUILL_BLINK, TMUX)."""
     count = 0
 
-    def __init__(self, command, cwd, env, name="vq-pane"):
+    def __init__(self, command, cwd=None, env=None, name="vq-pane", width=80, height=25):
         Pane.count += 1
         self.socket = f"{name}-{os.getpid()}-{Pane.count}"
-        environment = {k: v for k, v in os.environ.items() if k not in ("NO_COLOR", "TMUX")}
+        self.width, self.height = width, height
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("NO_COLOR", "TMUX", "VOLQUILL_BLINK")}
+        directory = ["-c", cwd] if cwd else []
         # A placeholder first, so that the options hold before the program runs.
-        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-c", cwd, "sleep 600", env=environment)
+        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), *directory, "sleep 600",
+                  env=environment)
         self.tmux("set-option", "-g", "remain-on-exit", "on")
         self.tmux("set-option", "-g", "remain-on-exit-format", "")
+        self.socket_path = self.display("#{socket_path}")
         # The panes' own TERM entry has no autowrap switch; xterm's, which
         # tmux follows, has every mode the program sets.
-        env = dict({"TERM": "xterm-256color"}, **env)
+        env = dict({"TERM": "xterm-256color"}, **(env or {}))
         settings = [a for k, v in env.items() for a in ("-e", f"{k}={v}")]
-        self.tmux("respawn-pane", "-k", "-c", cwd, *settings, command)
+        self.tmux("respawn-pane", "-k", *directory, *settings, command)
 
     def tmux(self, *arguments, env=None):
-        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *arguments],
-                              check=True, capture_output=True, text=True, env=env).stdout
+        return subprocess.run(["tmux", "-u", "-L", self.socket, "-f", "/dev/null", *arguments],
+                              check=True, capture_output=True, encoding="utf-8", env=env).stdout
 
     def capture(self):
-        return parse_capture(self.tmux("capture-pane", "-e", "-p", "-N"))
+        return parse_capture(self.tmux("capture-pane", "-e", "-p", "-N"), self.height, self.width)
 
     def display(self, form):
         return self.tmux("display-message", "-p", form).strip()
@@ -381,12 +409,36 @@ class Pane:
     def dead_status(self):
         return self.display("#{pane_dead_status}")
 
+    def modes(self):
+        """cursor shown, autowrap on, alternate screen on: as '1 1 0'."""
+        return self.display("#{cursor_flag} #{wrap_flag} #{alternate_on}")
+
     def cursor(self):
         x, y = self.display("#{cursor_x},#{cursor_y}").split(",")
         return int(y) + 1, int(x) + 1
 
+    def program_pid(self):
+        """The program: the child of the pane's shell."""
+        shell = int(self.display("#{pane_pid}"))
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open(f"/proc/{entry}/stat") as stat:
+                        fields = stat.read().rsplit(")", 1)[1].split()
+                except OSError:
+                    continue
+                if int(fields[1]) == shell:
+                    return int(entry)
+        raise AssertionError("the program is not running")
+
     def keys(self, *keys):
         self.tmux("send-keys", *keys)
 
+    def resize(self, width, height):
+        self.width, self.height = width, height
+        self.tmux("resize-window", "-x", str(width), "-y", str(height))
+
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        if os.path.exists(self.socket_path):
+            os.remove(self.socket_path)
