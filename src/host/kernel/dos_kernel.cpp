@@ -65,27 +65,41 @@ void DosKernel::EnterStartDirectory(const StartPlace& start) {
   current_ = start.drive;
   Drive* drive = DriveAt(start.drive);
   if (drive == nullptr) return;
-  // Faults here are not reported, as nothing has asked for the disk yet;
-  // a directory that cannot be listed still gets a name of its own.
   DirPath path;
   for (const std::string& host_name : start.host_components) {
     PathStep step;
     step.host_name = host_name;
-    ListingCache::Slot* slot = nullptr;
-    long index = -1;
-    if (Listed(start.drive, path, slot).ok()) index = FindHostName(slot->listing, host_name);
-    if (index >= 0) {
-      step.dos_name = slot->listing.entries[static_cast<size_t>(index)].name;
-    } else {
-      step.dos_name = AssignShortNames({host_name}).front();
-    }
     path.push_back(std::move(step));
-    if (DosPathLength(path) > kLongestCurrentDirectory) {
-      path.pop_back();
+  }
+  drive->current = std::move(path);
+  drive->current_named = drive->current.empty();
+}
+
+void DosKernel::NameCurrentDirectory(uint8_t drive_number) {
+  Drive& drive = drives_[drive_number];
+  if (drive.current_named) return;
+  drive.current_named = true;
+  // Faults here are not reported, as they are no answer to what was
+  // asked; a directory that cannot be listed still gets a name of its own.
+  DirPath named;
+  for (PathStep& step : drive.current) {
+    if (!drive.volume->DosNameOf(named, step.host_name, step.dos_name).ok()) {
+      ListingCache::Slot* slot = nullptr;
+      long index = -1;
+      if (Listed(drive_number, named, slot).ok()) index = FindHostName(slot->listing, step.host_name);
+      if (index >= 0) {
+        step.dos_name = slot->listing.entries[static_cast<size_t>(index)].name;
+      } else {
+        step.dos_name = AssignShortNames({step.host_name}).front();
+      }
+    }
+    named.push_back(std::move(step));
+    if (DosPathLength(named) > kLongestCurrentDirectory) {
+      named.pop_back();
       break;
     }
   }
-  drive->current = std::move(path);
+  drive.current = std::move(named);
 }
 
 DosKernel::Drive* DosKernel::DriveAt(uint8_t drive) {
@@ -98,6 +112,13 @@ DosKernel::Drive* DosKernel::DriveOf(const DosPath& path, uint8_t& drive) {
   drive = path.drive.value_or(current_);
   return DriveAt(drive);
 }
+
+Status DosKernel::NoSuchDriveStatus(const DosPath& path) const {
+  if (path.bad_drive || (path.drive && *path.drive != current_)) return Status::Error(pc::kPathNotFound);
+  return Status::Fault(pc::CriticalCode::kUnknownUnit);
+}
+
+uint16_t DosKernel::NoSuchDrive(const DosPath& path) { return Fail(NoSuchDriveStatus(path), current_); }
 
 uint16_t DosKernel::Fail(const Status& status, uint8_t drive) {
   if (status.fault) {
@@ -122,6 +143,7 @@ Status DosKernel::Listed(uint8_t drive, const DirPath& directory, ListingCache::
 }
 
 Status DosKernel::Walk(uint8_t drive, const DosPath& path, DirPath& directory) {
+  if (!path.absolute) NameCurrentDirectory(drive);
   directory = path.absolute ? DirPath() : drives_[drive].current;
   for (const std::string& component : path.components) {
     if (component == ".") continue;
@@ -141,14 +163,17 @@ Status DosKernel::Walk(uint8_t drive, const DosPath& path, DirPath& directory) {
     if (!(entry.attributes & kDirectory) || entry.name == "." || entry.name == "..") {
       return Status::Error(pc::kPathNotFound);
     }
-    directory.push_back(PathStep{entry.name, entry.host_name, entry.first_cluster});
+    directory.push_back(PathStep{entry.name, std::string(entry.host_name.view()), entry.first_cluster});
   }
   return {};
 }
 
 Status DosKernel::Locate(const char* name, Located& located) {
   EntryPath split = SplitEntryPath(Text(name));
-  if (DriveOf(split.directory, located.drive) == nullptr) return Status::Error(pc::kPathNotFound);
+  if (DriveOf(split.directory, located.drive) == nullptr) {
+    located.drive = current_;
+    return NoSuchDriveStatus(split.directory);
+  }
   Status status = Walk(located.drive, split.directory, located.directory);
   if (!status.ok()) return status;
   Fcb fcb = ToFcb(split.name);
@@ -161,7 +186,32 @@ Status DosKernel::Locate(const char* name, Located& located) {
 }
 
 void DosKernel::SelectDisk(uint8_t drive) {
-  if (DriveAt(drive) != nullptr) current_ = drive;
+  if (DriveAt(drive) == nullptr || drive == current_) return;
+  current_ = drive;
+  ForgetSearchHere();
+}
+
+void DosKernel::ForgetSearchHere() {
+  search_here_ = 0;
+  last_found_ = LastFound{};
+}
+
+// The census asks the attributes of the entry the search has just
+// returned, by its bare name: that entry answers, unless an earlier one of
+// the directory holds the same name (DOS's query finds the first).
+bool DosKernel::AnswerFromLastFound(const char* name, uint16_t& attributes) {
+  if (last_found_.listing == 0 || name == nullptr) return false;
+  std::string_view text = name;
+  if (text.empty() || text.find_first_of(":\\/") != std::string_view::npos) return false;
+  ListingCache::Slot* slot = cache_.BySerial(last_found_.listing);
+  if (slot == nullptr || last_found_.index >= slot->listing.entries.size()) return false;
+  const DirEntry& entry = slot->listing.entries[last_found_.index];
+  Fcb fcb = ToFcb(text);
+  if (HasWildcard(fcb) || fcb != entry.fcb || !slot->listing.IsFirstOfItsName(last_found_.index)) {
+    return false;
+  }
+  attributes = entry.attributes;
+  return true;
 }
 
 pc::DiskFree DosKernel::GetDiskFree(uint8_t drive_code) {
@@ -178,6 +228,7 @@ pc::DiskFree DosKernel::GetDiskFree(uint8_t drive_code) {
 }
 
 uint16_t DosKernel::GetAttributes(const char* name, uint16_t& attributes) {
+  if (AnswerFromLastFound(name, attributes)) return 0;
   Located located;
   Status status = Locate(name, located);
   if (!status.ok()) return Fail(status, located.drive);
@@ -209,6 +260,7 @@ uint16_t DosKernel::GetCurrentDirectory(uint8_t drive_code, char* buffer, int ca
   uint8_t drive = drive_code == 0 ? current_ : static_cast<uint8_t>(drive_code - 1);
   Drive* target = DriveAt(drive);
   if (target == nullptr) return kInvalidDrive;
+  NameCurrentDirectory(drive);
   std::string text = DosPathText(target->current);
   if (capacity <= 0) return pc::kPathNotFound;
   if (text.size() + 1 > static_cast<size_t>(capacity)) {
@@ -225,9 +277,8 @@ uint16_t DosKernel::ChangeDirectory(const char* path) {
   DosPath parsed = ParseDosPath(Text(path));
   uint8_t drive = 0;
   Drive* target = DriveOf(parsed, drive);
-  if (target == nullptr || (!parsed.absolute && parsed.components.empty())) {
-    return pc::kPathNotFound;
-  }
+  if (target == nullptr) return NoSuchDrive(parsed);
+  if (!parsed.absolute && parsed.components.empty()) return pc::kPathNotFound;
   DirPath directory;
   Status status = Walk(drive, parsed, directory);
   if (status.ok() && DosPathLength(directory) > kLongestCurrentDirectory) {
@@ -237,13 +288,15 @@ uint16_t DosKernel::ChangeDirectory(const char* path) {
   if (IsRefusal(status)) return pc::kAccessDenied;
   if (!status.ok()) return Fail(status, drive);
   target->current = std::move(directory);
+  target->current_named = true;
+  if (drive == current_) ForgetSearchHere();
   return 0;
 }
 
 uint16_t DosKernel::FindFirst(const char* pattern, uint16_t attributes) {
   EntryPath split = SplitEntryPath(Text(pattern));
   uint8_t drive = 0;
-  if (DriveOf(split.directory, drive) == nullptr) return pc::kPathNotFound;
+  if (DriveOf(split.directory, drive) == nullptr) return NoSuchDrive(split.directory);
   DirPath directory;
   Status status = Walk(drive, split.directory, directory);
   ListingCache::Slot* slot = nullptr;
@@ -254,6 +307,8 @@ uint16_t DosKernel::FindFirst(const char* pattern, uint16_t attributes) {
   state.listing = slot->serial;
   state.mask = static_cast<uint8_t>(attributes);
   state.pattern = ToFcb(split.name);
+  bool here = drive == current_ && !split.directory.absolute && split.directory.components.empty();
+  search_here_ = here ? slot->serial : 0;
   return Continue(state, *slot);
 }
 
@@ -275,11 +330,13 @@ uint16_t DosKernel::Continue(SearchState state, ListingCache::Slot& slot) {
     }
     state.next = static_cast<uint32_t>(i + 1);
     WriteSearchState(state, area_);
+    last_found_ = slot.serial == search_here_ ? LastFound{slot.serial, static_cast<uint32_t>(i)} : LastFound{};
     WriteFoundEntry(entry, area_);
     return 0;
   }
   state.next = static_cast<uint32_t>(entries.size());
   WriteSearchState(state, area_);
+  last_found_ = LastFound{};
   return pc::kNoMoreFiles;
 }
 

@@ -40,6 +40,15 @@ class DosKernel final : public KernelDos {
   struct Drive {
     std::unique_ptr<Volume> volume;
     DirPath current;
+    // The start directory's steps know their host names only until a DOS
+    // name is asked for: finding them costs a listing of each folder above.
+    bool current_named = true;
+  };
+  // The entry the last search in the current directory returned, which
+  // the censuses ask the attributes of next.
+  struct LastFound {
+    uint32_t listing = 0;  // 0: none
+    uint32_t index = 0;
   };
   // An entry found by a path: its drive, directory and place in the
   // directory's cached listing.
@@ -51,6 +60,14 @@ class DosKernel final : public KernelDos {
   };
 
   Drive* DriveAt(uint8_t drive);
+  // What a path on a drive that does not exist gets: "path not found" for
+  // a letter it names, a critical "unknown unit" when the current drive
+  // itself is none (an empty setting for it), as for a letter never mapped.
+  Status NoSuchDriveStatus(const DosPath& path) const;
+  uint16_t NoSuchDrive(const DosPath& path);
+  void NameCurrentDirectory(uint8_t drive);
+  bool AnswerFromLastFound(const char* name, uint16_t& attributes);
+  void ForgetSearchHere();
   // The drive a path names (or the current one); nullptr if none.
   Drive* DriveOf(const DosPath& path, uint8_t& drive);
   Status Listed(uint8_t drive, const DirPath& directory, ListingCache::Slot*& slot);
@@ -69,6 +86,9 @@ class DosKernel final : public KernelDos {
   uint8_t own_area_[128] = {};
   uint8_t* area_ = own_area_;
   pc::CriticalErrorHandler* handler_ = nullptr;
+  // The listing of the search under way in the current directory, if it is.
+  uint32_t search_here_ = 0;
+  LastFound last_found_;
 };
 
 }  // namespace host

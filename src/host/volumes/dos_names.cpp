@@ -3,9 +3,9 @@
 #include "host/volumes/dos_names.h"
 
 #include <algorithm>
+#include <bit>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "host/charset/cp437.h"
 
@@ -141,12 +141,59 @@ std::string AliasWithNumber(const AliasBasis& basis, size_t prefix, uint32_t num
 
 constexpr int kMostDigits = 6;
 
+// The names a directory has handed out, by FCB form: open addressing over
+// eleven bytes each, as a directory of a hundred thousand names would
+// spend several times its names' size on a set of strings.
+class TakenNames {
+ public:
+  explicit TakenNames(size_t expected) : slots_(std::bit_ceil(expected * 2 + 2)) {}
+
+  // false when the name was taken already.
+  bool Take(std::string_view name) {
+    Fcb fcb = ToFcb(name);
+    if (count_ * 2 + 2 > slots_.size()) Grow();
+    size_t mask = slots_.size() - 1;
+    size_t slot = FcbHash(fcb) & mask;
+    while (slots_[slot] != kEmpty) {
+      if (slots_[slot] == fcb) return false;
+      slot = (slot + 1) & mask;
+    }
+    slots_[slot] = fcb;
+    ++count_;
+    return true;
+  }
+
+ private:
+  static constexpr Fcb kEmpty{};
+
+  static size_t FcbHash(const Fcb& fcb) {
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t byte : fcb) hash = (hash ^ byte) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+  }
+
+  void Grow() {
+    std::vector<Fcb> old(slots_.size() * 2);
+    old.swap(slots_);
+    size_t mask = slots_.size() - 1;
+    for (const Fcb& fcb : old) {
+      if (fcb == kEmpty) continue;
+      size_t slot = FcbHash(fcb) & mask;
+      while (slots_[slot] != kEmpty) slot = (slot + 1) & mask;
+      slots_[slot] = fcb;
+    }
+  }
+
+  std::vector<Fcb> slots_;
+  size_t count_ = 0;
+};
+
 // Hands out the aliases of one directory. Names whose aliases would begin
 // alike share one count for each length of number, so that a directory of
 // many similar names finds each next free alias at once.
 class AliasNumbers {
  public:
-  std::string Next(const AliasBasis& basis, std::unordered_set<std::string>& taken) {
+  std::string Next(const AliasBasis& basis, TakenNames& taken) {
     // Lengths of number that this basis has used up need no second look.
     int& digits = first_digits_.try_emplace(basis.base + '.' + basis.extension, 1).first->second;
     for (; digits <= kMostDigits; ++digits) {
@@ -159,7 +206,7 @@ class AliasNumbers {
       uint32_t& number = next_.try_emplace(std::move(key), first).first->second;
       while (number < end) {
         std::string alias = AliasWithNumber(basis, prefix, number++);
-        if (taken.insert(alias).second) return alias;
+        if (taken.Take(alias)) return alias;
       }
     }
     // A million names alike: the last resort still names the entry.
@@ -172,6 +219,20 @@ class AliasNumbers {
   std::unordered_map<std::string, uint32_t> next_;
   std::unordered_map<std::string, int> first_digits_;
   uint32_t overflow_ = 1000000;
+};
+
+// The slots of the vector form.
+class VectorSlots final : public NameSlots {
+ public:
+  VectorSlots(const std::vector<std::string_view>& hosts, std::vector<std::string>& names)
+      : hosts_(hosts), names_(names) {}
+  size_t Count() const override { return hosts_.size(); }
+  std::string_view HostName(size_t index) const override { return hosts_[index]; }
+  void SetDosName(size_t index, std::string_view dos_name) override { names_[index] = dos_name; }
+
+ private:
+  const std::vector<std::string_view>& hosts_;
+  std::vector<std::string>& names_;
 };
 
 std::string UpperAscii(std::string_view name) {
@@ -253,23 +314,29 @@ std::string FcbToName(const Fcb& fcb) {
 
 std::vector<std::string> AssignShortNames(const std::vector<std::string_view>& host_names) {
   std::vector<std::string> names(host_names.size());
-  std::unordered_set<std::string> taken;
-  taken.reserve(host_names.size() * 2);
+  VectorSlots slots(host_names, names);
+  AssignShortNames(slots);
+  return names;
+}
+
+void AssignShortNames(NameSlots& slots) {
+  size_t count = slots.Count();
+  TakenNames taken(count);
   // Valid names first, so that no alias takes the name of a real entry.
-  std::vector<size_t> need_alias;
-  for (size_t i = 0; i < host_names.size(); ++i) {
-    if (IsValidShortName(host_names[i])) {
-      std::string upper = UpperAscii(host_names[i]);
-      if (taken.insert(upper).second) {
-        names[i] = std::move(upper);
+  std::vector<uint32_t> need_alias;
+  for (size_t i = 0; i < count; ++i) {
+    std::string_view host = slots.HostName(i);
+    if (IsValidShortName(host)) {
+      std::string upper = UpperAscii(host);
+      if (taken.Take(upper)) {
+        slots.SetDosName(i, upper);
         continue;
       }
     }
-    need_alias.push_back(i);
+    need_alias.push_back(static_cast<uint32_t>(i));
   }
   AliasNumbers numbers;
-  for (size_t i : need_alias) names[i] = numbers.Next(BasisOf(host_names[i]), taken);
-  return names;
+  for (uint32_t i : need_alias) slots.SetDosName(i, numbers.Next(BasisOf(slots.HostName(i)), taken));
 }
 
 }  // namespace host

@@ -48,4 +48,18 @@ std::string FcbToName(const Fcb& fcb);
 // other name gets an alias unique in the directory.
 std::vector<std::string> AssignShortNames(const std::vector<std::string_view>& host_names);
 
+// The same over a directory held elsewhere (a listing's entries), so that
+// no second copy of its names is made: host names are read, in byte order,
+// from HostName and the DOS names handed to SetDosName.
+class NameSlots {
+ public:
+  virtual size_t Count() const = 0;
+  virtual std::string_view HostName(size_t index) const = 0;
+  virtual void SetDosName(size_t index, std::string_view dos_name) = 0;
+
+ protected:
+  ~NameSlots() = default;
+};
+void AssignShortNames(NameSlots& slots);
+
 }  // namespace host

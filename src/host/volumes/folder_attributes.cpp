@@ -2,23 +2,12 @@
 // Copyright (c) 2026 The Realm Quill developers
 #include "host/volumes/folder_attributes.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "host/volumes/dos_attributes.h"
 
 namespace host {
-namespace {
-
-constexpr size_t kMostHexDigits = 8;
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 uint8_t AttributesFromMode(std::string_view host_name, mode_t mode) {
   uint8_t attributes = 0;
@@ -34,22 +23,20 @@ uint8_t AttributesFromMode(std::string_view host_name, mode_t mode) {
   return attributes;
 }
 
-std::optional<uint32_t> ParseDosAttrib(std::string_view value) {
-  if (!value.empty() && value.back() == '\0') value.remove_suffix(1);
-  if (value.size() < 3 || value[0] != '0' || value[1] != 'x') return std::nullopt;
-  std::string_view digits = value.substr(2);
-  if (digits.size() > kMostHexDigits) return std::nullopt;
-  uint32_t result = 0;
-  for (char c : digits) {
-    int digit = HexDigit(c);
-    if (digit < 0) return std::nullopt;
-    result = result << 4 | static_cast<uint32_t>(digit);
+uint8_t AttributesFromListing(std::string_view host_name, uint8_t listed_type) {
+  uint8_t attributes = kArchive;
+  if (listed_type == DT_DIR) {
+    attributes = kDirectory;
+  } else if (listed_type == DT_FIFO || listed_type == DT_SOCK || listed_type == DT_CHR ||
+             listed_type == DT_BLK) {
+    attributes = kSystem;
   }
-  return result;
+  if (!host_name.empty() && host_name.front() == '.') attributes |= kHidden;
+  return attributes;
 }
 
 uint8_t MergeStoredAttributes(uint32_t stored, bool directory) {
-  auto bits = static_cast<uint8_t>(stored & kDosAttributeBits & ~kDirectory);
+  auto bits = static_cast<uint8_t>(stored & kDosAttributeBits & ~(kDirectory | kVolumeLabel));
   return static_cast<uint8_t>(bits | (directory ? kDirectory : 0));
 }
 

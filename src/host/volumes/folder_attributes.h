@@ -8,7 +8,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace host {
@@ -19,12 +18,14 @@ namespace host {
 // begins with a dot. A dangling link (lstat's mode) is a plain file.
 uint8_t AttributesFromMode(std::string_view host_name, mode_t mode);
 
-// The value of a user.DOSATTRIB attribute in its text form, "0x" and hex
-// digits, with or without one NUL after them. Other forms give nothing.
-std::optional<uint32_t> ParseDosAttrib(std::string_view value);
+// For an entry that cannot be examined (stat fails): what its name and
+// the listing's type (a d_type) give: a directory, a system entry for a
+// FIFO, socket or device, else a plain file; hidden for a leading dot.
+uint8_t AttributesFromListing(std::string_view host_name, uint8_t listed_type);
 
 // Attributes the file system keeps win, except that the directory bit
-// always follows the host's type.
+// always follows the host's type and the volume-label bit, which no host
+// file can be, is dropped.
 uint8_t MergeStoredAttributes(uint32_t stored, bool directory);
 
 }  // namespace host

@@ -14,15 +14,22 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <algorithm>
-#include <climits>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string_view>
-#include <thread>
 
 #include "host/volumes/dos_attributes.h"
 #include "host/volumes/dos_time.h"
+#include "host/volumes/dosattrib_value.h"
+#include "host/volumes/xattr_at.h"
 #include "host/volumes/folder_attributes.h"
 
 namespace host {
@@ -31,29 +38,30 @@ namespace {
 constexpr uint64_t kSectorBytes = 512;
 constexpr uint32_t kLargestDosSize = 0xFFFFFFFF;
 constexpr char kDosAttribName[] = "user.DOSATTRIB";
-// Values longer than this are no text form ("0x" and eight digits, a NUL).
-constexpr size_t kDosAttribRoom = 16;
+// Every value Samba writes fits here; a longer one is read after asking
+// its size.
+constexpr size_t kDosAttribRoom = 256;
+// Entries a thread takes at a time from the shared count.
+constexpr size_t kEntriesPerTake = 256;
 // Below this many entries a directory is probed on one thread; above it
-// the stat calls, which are nearly all of the work, are spread out.
-constexpr size_t kEntriesPerThread = 1024;
-constexpr unsigned kMostThreads = 16;
+// the stat and attribute calls, which are nearly all of the work, are
+// spread out.
+constexpr size_t kEntriesPerThread = 2048;
+// More threads stop saving wall time while each still costs CPU.
+constexpr unsigned kMostThreads = 4;
+// Each worker needs little: the calls and a path buffer.
+constexpr size_t kWorkerStack = 256 * 1024;
 // Longer host paths are walked a directory at a time, as the host takes no
 // path of PATH_MAX bytes or more and a DOS path may well need one.
 constexpr size_t kDirectPathLimit = PATH_MAX - NAME_MAX - 2;
+// The attribute byte of an entry that vanished between listing and stat;
+// no entry has these bits, and such entries are dropped.
+constexpr uint8_t kGoneMark = 0xFF;
 
-struct CloseFd {
+struct CloseDir {
   void operator()(DIR* dir) const { closedir(dir); }
 };
-using DirHandle = std::unique_ptr<DIR, CloseFd>;
-
-// What one stat (and the look at stored attributes) found for a name.
-struct Probe {
-  enum class Kind : uint8_t { kFollowed, kDangling, kGone, kFailed };
-  struct stat st {};
-  Kind kind = Kind::kGone;
-  int error_number = 0;
-  std::optional<uint32_t> stored;
-};
+using DirHandle = std::unique_ptr<DIR, CloseDir>;
 
 // How stored DOS attributes are read in one directory.
 enum class StoredAttributes : uint8_t { kNone, kVfat, kExtended };
@@ -77,34 +85,93 @@ std::optional<uint32_t> VfatAttributes(int dir_fd, const char* name) {
   return ok ? std::optional<uint32_t>(attributes) : std::nullopt;
 }
 
-std::optional<uint32_t> ExtendedAttributes(const std::string& path) {
-  char value[kDosAttribRoom];
-  ssize_t length = getxattr(path.c_str(), kDosAttribName, value, sizeof value);
-  if (length <= 0) return std::nullopt;
-  return ParseDosAttrib(std::string_view(value, static_cast<size_t>(length)));
+// What one worker needs for one directory: its own descriptor of it, the
+// path form for kernels without getxattrat, and a time packer.
+struct Worker {
+  int dir_fd = -1;
+  const std::string* dir_path = nullptr;
+  StoredAttributes stored = StoredAttributes::kNone;
+  DosTimePacker times;
+  char path[PATH_MAX];
+};
+
+// A value longer than the first buffer: asked for its size, then read
+// into a buffer of that size. Nothing here throws: a buffer that cannot
+// be had leaves the value unread.
+std::optional<uint32_t> ReadLongValue(const auto& read) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    ssize_t size = read(nullptr, 0);
+    if (size <= 0) return std::nullopt;
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(size)]);
+    if (!buffer) return std::nullopt;
+    ssize_t length = read(buffer.get(), static_cast<size_t>(size));
+    if (length >= 0) return ParseDosAttribValue(std::string_view(buffer.get(), static_cast<size_t>(length)));
+    if (errno != ERANGE) return std::nullopt;
+    // It grew in between: ask again.
+  }
+  return std::nullopt;
 }
 
-void ProbeOne(int dir_fd, const std::string& dir_path, StoredAttributes stored,
-              const std::string& name, Probe& probe) {
-  if (fstatat(dir_fd, name.c_str(), &probe.st, 0) == 0) {
-    probe.kind = Probe::Kind::kFollowed;
-  } else if (errno == ENOENT || errno == ELOOP) {
-    if (fstatat(dir_fd, name.c_str(), &probe.st, AT_SYMLINK_NOFOLLOW) == 0) {
-      probe.kind = Probe::Kind::kDangling;
+std::optional<uint32_t> ExtendedAttributes(Worker& worker, const char* name) {
+  auto read = [&](char* value, size_t room) {
+    return ReadDosAttrib(worker.dir_fd, name, worker.dir_path->c_str(), worker.path, value, room);
+  };
+  char value[kDosAttribRoom];
+  ssize_t length = read(value, sizeof value);
+  if (length < 0 && errno == ERANGE) return ReadLongValue(read);
+  if (length <= 0) return std::nullopt;
+  return ParseDosAttribValue(std::string_view(value, static_cast<size_t>(length)));
+}
+
+uint32_t DosSize(const struct stat& st) {
+  if (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) ||
+      S_ISBLK(st.st_mode)) {
+    return 0;
+  }
+  return st.st_size > static_cast<off_t>(kLargestDosSize) ? kLargestDosSize : static_cast<uint32_t>(st.st_size);
+}
+
+void FillFromStat(const struct stat& st, Worker& worker, DirEntry& entry) {
+  PackedTime packed = worker.times.Pack(st.st_mtime);
+  entry.time = packed.time;
+  entry.date = packed.date;
+  entry.size = DosSize(st);
+  entry.attributes = AttributesFromMode(entry.host_name, st.st_mode);
+}
+
+// One entry: a stat that follows links, lstat for a link that leads
+// nowhere, the stored attributes of what it reaches. An entry that cannot
+// be examined at all is still there: a plain file (or what the listing's
+// type says), hidden for a leading dot. Its attribute byte holds the
+// listing's type on the way in.
+void ProbeOne(Worker& worker, DirEntry& entry) {
+  uint8_t listed_type = entry.attributes;
+  const char* name = entry.host_name.c_str();
+  struct stat st;
+  if (fstatat(worker.dir_fd, name, &st, 0) != 0) {
+    int error_number = errno;
+    if ((error_number == ENOENT || error_number == ELOOP) &&
+        fstatat(worker.dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      FillFromStat(st, worker, entry);
+    } else if (error_number == ENOENT && errno == ENOENT) {
+      entry.attributes = kGoneMark;
     } else {
-      probe.kind = errno == ENOENT ? Probe::Kind::kGone : Probe::Kind::kFailed;
-      probe.error_number = errno;
+      entry.time = entry.date = 0;
+      entry.size = 0;
+      entry.attributes = AttributesFromListing(entry.host_name, listed_type);
     }
     return;
-  } else {
-    probe.kind = Probe::Kind::kFailed;
-    probe.error_number = errno;
-    return;
   }
-  if (stored == StoredAttributes::kVfat) {
-    probe.stored = VfatAttributes(dir_fd, name.c_str());
-  } else if (stored == StoredAttributes::kExtended) {
-    probe.stored = ExtendedAttributes(dir_path + "/" + name);
+  FillFromStat(st, worker, entry);
+  std::optional<uint32_t> stored;
+  if (worker.stored == StoredAttributes::kVfat) {
+    stored = VfatAttributes(worker.dir_fd, name);
+  } else if (worker.stored == StoredAttributes::kExtended) {
+    stored = ExtendedAttributes(worker, name);
+  }
+  if (stored) {
+    entry.attributes = MergeStoredAttributes(*stored, S_ISDIR(st.st_mode));
+    entry.stored_attributes = true;
   }
 }
 
@@ -116,42 +183,69 @@ unsigned UsableProcessors() {
   if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
     return static_cast<unsigned>(CPU_COUNT(&set));
   }
-  return std::max(1u, std::thread::hardware_concurrency());
+  long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<unsigned>(online) : 1u;
 }
 
-void ProbeAll(int dir_fd, const std::string& dir_path, StoredAttributes stored,
-              const std::vector<std::string>& names, std::vector<Probe>& probes) {
-  probes.resize(names.size());
-  auto run = [&](size_t first, size_t end) {
-    for (size_t i = first; i < end; ++i) ProbeOne(dir_fd, dir_path, stored, names[i], probes[i]);
-  };
+// The probe pass of one directory, shared by its threads: each takes the
+// next run of entries until none are left, so that threads that could
+// not be started leave their share to those that were.
+struct ProbePass {
+  std::vector<DirEntry>* entries = nullptr;
+  size_t first = 0;
+  std::atomic<size_t> next{0};
+  int dir_fd = -1;
+  const std::string* dir_path = nullptr;
+  StoredAttributes stored = StoredAttributes::kNone;
+
+  void Run(int fd) {
+    Worker worker;
+    worker.dir_fd = fd;
+    worker.dir_path = dir_path;
+    worker.stored = stored;
+    size_t end = entries->size();
+    for (;;) {
+      size_t at = next.fetch_add(kEntriesPerTake, std::memory_order_relaxed) + first;
+      if (at >= end) break;
+      size_t stop = std::min(end, at + kEntriesPerTake);
+      for (size_t i = at; i < stop; ++i) ProbeOne(worker, (*entries)[i]);
+    }
+  }
+};
+
+void* RunWorker(void* argument) {
+  auto* pass = static_cast<ProbePass*>(argument);
+  // A descriptor of its own, so that the threads share no open file; the
+  // shared one serves if none can be had.
+  int fd = openat(pass->dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  pass->Run(fd >= 0 ? fd : pass->dir_fd);
+  if (fd >= 0) close(fd);
+  return nullptr;
+}
+
+// Threads are an optimisation only: whatever cannot be started (a process
+// limit, little address space) leaves its work to the others and, at the
+// least, to this thread.
+void ProbeAll(ProbePass& pass, unsigned most_threads) {
+  size_t count = pass.entries->size() - pass.first;
   unsigned threads = std::min<unsigned>(
-      {UsableProcessors(), kMostThreads,
-       static_cast<unsigned>(names.size() / kEntriesPerThread + 1)});
-  if (threads <= 1) {
-    run(0, names.size());
-    return;
+      {UsableProcessors(), most_threads, static_cast<unsigned>(count / kEntriesPerThread + 1)});
+  pthread_t started[kMostThreads];
+  unsigned running = 0;
+  if (threads > 1) {
+    pthread_attr_t attributes;
+    bool have_attributes = pthread_attr_init(&attributes) == 0;
+    if (have_attributes) pthread_attr_setstacksize(&attributes, kWorkerStack);
+    for (unsigned t = 1; t < threads; ++t) {
+      if (pthread_create(&started[running], have_attributes ? &attributes : nullptr, RunWorker, &pass) != 0) {
+        break;
+      }
+      ++running;
+    }
+    if (have_attributes) pthread_attr_destroy(&attributes);
   }
-  std::vector<std::thread> workers;
-  for (unsigned t = 1; t < threads; ++t) {
-    workers.emplace_back(run, names.size() * t / threads, names.size() * (t + 1) / threads);
-  }
-  run(0, names.size() / threads);
-  for (std::thread& worker : workers) worker.join();
-}
-
-DirEntry EntryFromStat(const std::string& name, const struct stat& st, DosTimePacker& times) {
-  DirEntry entry;
-  PackedTime packed = times.Pack(st.st_mtime);
-  entry.time = packed.time;
-  entry.date = packed.date;
-  if (!S_ISDIR(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode) &&
-      !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) {
-    entry.size = st.st_size > static_cast<off_t>(kLargestDosSize) ? kLargestDosSize
-                                                                    : static_cast<uint32_t>(st.st_size);
-  }
-  entry.host_name = name;
-  return entry;
+  pass.Run(pass.dir_fd);
+  for (unsigned t = 0; t < running; ++t) pthread_join(started[t], nullptr);
 }
 
 // "." and "..", which DOS lists first in every directory but the root.
@@ -160,28 +254,108 @@ void AddDotEntries(int dir_fd, DosTimePacker& times, Listing& listing) {
   for (const char* dot : kDots) {
     struct stat st {};
     fstatat(dir_fd, dot, &st, 0);
-    DirEntry entry = EntryFromStat({}, st, times);
+    DirEntry entry;
+    PackedTime packed = times.Pack(st.st_mtime);
+    entry.time = packed.time;
+    entry.date = packed.date;
     entry.name = dot;
     entry.fcb = ToFcb(dot);
     entry.attributes = kDirectory;
-    entry.size = 0;
     listing.entries.push_back(std::move(entry));
   }
 }
 
-Status ReadNames(DIR* dir, std::vector<std::string>& names) {
+// The names of a directory, NUL-ended one after another in one block,
+// each after a byte of its listed type, and how many there are.
+struct NameBlock {
+  std::unique_ptr<char[]> bytes;
+  size_t size = 0;
+  size_t capacity = 0;
+  size_t count = 0;
+
+  void Add(uint8_t type, std::string_view name) {
+    size_t need = size + name.size() + 2;
+    if (need > capacity) {
+      size_t grown = std::max(need, capacity * 2 + 4096);
+      std::unique_ptr<char[]> bigger(new char[grown]);
+      if (size != 0) std::memcpy(bigger.get(), bytes.get(), size);
+      bytes = std::move(bigger);
+      capacity = grown;
+    }
+    bytes[size++] = static_cast<char>(type);
+    std::memcpy(bytes.get() + size, name.data(), name.size());
+    size += name.size();
+    bytes[size++] = '\0';
+    ++count;
+  }
+};
+
+Status ReadNames(DIR* dir, NameBlock& names) {
   for (;;) {
     errno = 0;
     dirent* item = readdir(dir);
     if (item == nullptr) break;
     std::string_view name = item->d_name;
     if (name == "." || name == "..") continue;
-    names.emplace_back(name);
+    names.Add(item->d_type, name);
   }
   if (errno != 0) return Status::Fault(FaultFromErrno(errno));
-  std::sort(names.begin(), names.end());
   return {};
 }
+
+// The entries of the block, each borrowing its name from it, in byte
+// order of the names; the attribute byte holds the listed type for now.
+void AddNamedEntries(const NameBlock& names, std::vector<DirEntry>& entries) {
+  size_t first = entries.size();
+  entries.reserve(first + names.count);
+  const char* at = names.bytes.get();
+  const char* end = at + names.size;
+  while (at < end) {
+    DirEntry entry;
+    entry.attributes = static_cast<uint8_t>(*at++);
+    size_t length = std::strlen(at);
+    entry.host_name.Borrow(std::string_view(at, length));
+    at += length + 1;
+    entries.push_back(std::move(entry));
+  }
+  std::sort(entries.begin() + static_cast<long>(first), entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.host_name.view() < b.host_name.view(); });
+}
+
+// The listing's entries after the dots, as the short names see them.
+class EntrySlots final : public NameSlots {
+ public:
+  EntrySlots(std::vector<DirEntry>& entries, size_t first) : entries_(entries), first_(first) {}
+  size_t Count() const override { return entries_.size() - first_; }
+  std::string_view HostName(size_t index) const override { return entries_[first_ + index].host_name; }
+  void SetDosName(size_t index, std::string_view dos_name) override {
+    DirEntry& entry = entries_[first_ + index];
+    entry.name = dos_name;
+    entry.fcb = ToFcb(dos_name);
+  }
+
+ private:
+  std::vector<DirEntry>& entries_;
+  size_t first_;
+};
+
+// The names of a directory for the one DOS name asked of them: every
+// name takes part in the aliases, only the wanted one is kept.
+class OneNameSlots final : public NameSlots {
+ public:
+  OneNameSlots(const std::vector<std::string_view>& names, size_t wanted, std::string& dos_name)
+      : names_(names), wanted_(wanted), dos_name_(dos_name) {}
+  size_t Count() const override { return names_.size(); }
+  std::string_view HostName(size_t index) const override { return names_[index]; }
+  void SetDosName(size_t index, std::string_view dos_name) override {
+    if (index == wanted_) dos_name_ = dos_name;
+  }
+
+ private:
+  const std::vector<std::string_view>& names_;
+  size_t wanted_;
+  std::string& dos_name_;
+};
 
 }  // namespace
 
@@ -210,47 +384,63 @@ Status FolderVolume::ReadDirectory(const DirPath& path, Listing& listing) {
     close(fd);
     return Status::Fault(FaultFromErrno(error_number));
   }
-  // The path through which getxattr reaches the entries.
+  // The path through which the attributes are read where the kernel has
+  // no getxattrat.
   std::string dir_path = HostPath(path);
   if (dir_path.size() >= kDirectPathLimit) dir_path = "/proc/self/fd/" + std::to_string(fd);
-  std::vector<std::string> names;
+  NameBlock names;
   Status status = ReadNames(dir.get(), names);
   if (!status.ok()) return status;
-
-  std::vector<Probe> probes;
-  ProbeAll(fd, dir_path, StoredAttributesOf(fd), names, probes);
 
   listing.entries.clear();
   DosTimePacker times;
   if (!path.empty()) AddDotEntries(fd, times, listing);
-  std::vector<std::string_view> present;
-  std::vector<size_t> present_index;
-  present.reserve(names.size());
-  present_index.reserve(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (probes[i].kind == Probe::Kind::kFailed) {
-      return Status::Fault(FaultFromErrno(probes[i].error_number));
-    }
-    if (probes[i].kind == Probe::Kind::kGone) continue;
-    present.push_back(names[i]);
-    present_index.push_back(i);
-  }
-  std::vector<std::string> dos_names = AssignShortNames(present);
-  listing.entries.reserve(listing.entries.size() + present.size());
-  for (size_t k = 0; k < present.size(); ++k) {
-    const std::string& name = names[present_index[k]];
-    const Probe& probe = probes[present_index[k]];
-    DirEntry entry = EntryFromStat(name, probe.st, times);
-    entry.name = std::move(dos_names[k]);
-    entry.fcb = ToFcb(entry.name);
-    entry.attributes = AttributesFromMode(name, probe.st.st_mode);
-    if (probe.stored) {
-      entry.attributes = MergeStoredAttributes(*probe.stored, S_ISDIR(probe.st.st_mode));
-      entry.stored_attributes = true;
-    }
-    listing.entries.push_back(std::move(entry));
-  }
+  size_t first = listing.entries.size();
+  AddNamedEntries(names, listing.entries);
+  listing.name_block = std::move(names.bytes);
+
+  ProbePass pass;
+  pass.entries = &listing.entries;
+  pass.first = first;
+  pass.dir_fd = fd;
+  pass.dir_path = &dir_path;
+  pass.stored = StoredAttributesOf(fd);
+  ProbeAll(pass, kMostThreads);
+
+  auto gone = std::remove_if(listing.entries.begin() + static_cast<long>(first), listing.entries.end(),
+                             [](const DirEntry& entry) { return entry.attributes == kGoneMark; });
+  listing.entries.erase(gone, listing.entries.end());
+  EntrySlots slots(listing.entries, first);
+  AssignShortNames(slots);
+  listing.names_unique = true;
   listing.Index();
+  return {};
+}
+
+Status FolderVolume::DosNameOf(const DirPath& path, const std::string& host_name, std::string& dos_name) {
+  int fd = OpenDirectory(path);
+  if (fd < 0) return Status::Fault(FaultFromErrno(errno));
+  DirHandle dir(fdopendir(fd));
+  if (!dir) {
+    int error_number = errno;
+    close(fd);
+    return Status::Fault(FaultFromErrno(error_number));
+  }
+  NameBlock block;
+  Status status = ReadNames(dir.get(), block);
+  if (!status.ok()) return status;
+  std::vector<std::string_view> names;
+  names.reserve(block.count);
+  for (const char* at = block.bytes.get(); at < block.bytes.get() + block.size;) {
+    size_t length = std::strlen(++at);
+    names.emplace_back(at, length);
+    at += length + 1;
+  }
+  std::sort(names.begin(), names.end());
+  auto found = std::lower_bound(names.begin(), names.end(), std::string_view(host_name));
+  if (found == names.end() || *found != host_name) return Status::Error(pc::kFileNotFound);
+  OneNameSlots slots(names, static_cast<size_t>(found - names.begin()), dos_name);
+  AssignShortNames(slots);
   return {};
 }
 

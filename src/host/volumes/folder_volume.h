@@ -2,7 +2,9 @@
 // Copyright (c) 2026 The Realm Quill developers
 // A drive over a host directory: the directory's entries in byte order of
 // their host names, with DOS names (aliases where needed) and attributes
-// made as host_attributes says; free space from statvfs of the root.
+// made as folder_attributes says; free space from statvfs of the root.
+// A directory costs one listing, and per entry one stat and one look at
+// its stored attributes, spread over a few threads where it is large.
 #pragma once
 
 #include <string>
@@ -22,6 +24,7 @@ class FolderVolume final : public Volume {
   Status ReadDirectory(const DirPath& path, Listing& listing) override;
   Status DiskFree(pc::DiskFree& free) override;
   Status CheckEnter(const DirPath& path) override;
+  Status DosNameOf(const DirPath& path, const std::string& host_name, std::string& dos_name) override;
   Status SetReadOnly(const DirPath& directory, const DirEntry& entry, bool read_only) override;
 
   std::string HostPath(const DirPath& path) const;

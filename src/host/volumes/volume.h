@@ -42,6 +42,12 @@ class Volume {
   virtual Status DiskFree(pc::DiskFree& free) = 0;
   // Whether the directory (known to exist) may become current.
   virtual Status CheckEnter(const DirPath& path) = 0;
+  // The DOS name of the entry host_name of the directory, from the names
+  // of the directory alone (no stat of its entries) where the volume can
+  // tell it so; an error where it cannot, and the caller lists it.
+  virtual Status DosNameOf(const DirPath&, const std::string&, std::string&) {
+    return Status::Error(pc::kFileNotFound);
+  }
   // Sets or clears the entry's read-only bit; 5 where the drive cannot.
   virtual Status SetReadOnly(const DirPath& directory, const DirEntry& entry, bool read_only) = 0;
 };

@@ -4,6 +4,7 @@
 // find record's layout, DOS paths, host errors as critical errors, host
 // attributes and the free-space figures of a host file system.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -181,34 +182,23 @@ TEST(HostAttributes, FromModeAndName) {
   }
 }
 
-TEST(HostAttributes, DosAttribText) {
-  using namespace std::string_literals;
+TEST(HostAttributes, FromTheListingAloneWhenStatFails) {
   struct {
-    std::string value;
-    std::optional<uint32_t> want;
+    const char* name;
+    uint8_t type;
+    uint8_t want;
   } cases[] = {
-      {"0x22", 0x22},
-      {"0x22\0"s, 0x22},
-      {"0x7", 0x07},
-      {"0xfF", 0xFF},
-      {"0x2000", 0x2000},
-      {"22", std::nullopt},
-      {"0x", std::nullopt},
-      {"0xZZ", std::nullopt},
-      {"0x22\0\0"s, std::nullopt},
-      {"0x22 ", std::nullopt},
-      {"0x123456789", std::nullopt},
-      {"\0\0\x05\0\x05\0\0\0\x11\0\0\0\x22\0\0\0"s, std::nullopt},
-      {"0x22\0\x03\0\0\0"s, std::nullopt},
-      {"", std::nullopt},
+      {"link", DT_LNK, 0x20},   {"file", DT_REG, 0x20}, {".link", DT_LNK, 0x22},
+      {"unknown", DT_UNKNOWN, 0x20}, {"dir", DT_DIR, 0x10}, {".dir", DT_DIR, 0x12},
+      {"fifo", DT_FIFO, 0x04},  {"sock", DT_SOCK, 0x04}, {"tty", DT_CHR, 0x04},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    EXPECT_EQ(ParseDosAttrib(c.value), c.want);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AttributesFromListing(c.name, c.type), c.want);
   }
 }
 
-TEST(HostAttributes, StoredBitsWinButTheDirectoryBitFollowsTheHost) {
+TEST(HostAttributes, StoredBitsWinButTheDirectoryAndLabelBitsFollowTheHost) {
   struct {
     uint32_t stored;
     bool directory;
@@ -216,6 +206,7 @@ TEST(HostAttributes, StoredBitsWinButTheDirectoryBitFollowsTheHost) {
   } cases[] = {
       {0x27, false, 0x27}, {0x10, false, 0x00}, {0x02, true, 0x12},
       {0x00, true, 0x10},  {0x80, false, 0x00}, {0x2021, false, 0x21},
+      {0x08, false, 0x00}, {0x2F, false, 0x27}, {0x18, true, 0x10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);

@@ -4,14 +4,19 @@
 // entries (FIFOs, sockets, links, read-only files, stored DOS attributes),
 // checked against find and stat; current directories; free space.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -657,6 +662,152 @@ TEST(HostDrive, ADirectoryTheUserMayNotRead) {
   EXPECT_EQ(error->code, pc::CriticalCode::kSharingViolation);
   locked->SetCriticalErrorHandler(nullptr);
   EXPECT_EQ(locked->FindFirst("D:\\*.*", 0x16), pc::kAccessDenied);
+}
+
+// Values as Samba and Wine store them, each on a file of its own: the
+// attribute the search and the query by name give.
+TEST(HostDrive, StoredAttributeValues) {
+  using namespace std::string_literals;
+  auto dir = kernel_test::TempDirWithUserAttributes();
+  ASSERT_TRUE(dir);
+  // Samba 4.11 and later: an empty text, the record of version 4.
+  const std::string v4 = "\0\x04\0\x04\0\x01\0\0\0\x23\0\0\0"s + std::string(16, '\0');
+  // Samba 3.5 to 4.10: the text, the record of version 3.
+  const std::string v3 = "0x20\0\x03\0\x03\0\x01\0\0\0\x26\0\0\0"s + std::string(28, '\0');
+  struct {
+    const char* name;
+    std::string value;
+    uint8_t want;
+  } cases[] = {
+      {"A.TXT", "0x21", 0x21},
+      {"B.TXT", v4, 0x23},
+      {"C.TXT", v3, 0x26},
+      {"D.TXT", "0x08", 0x00},  // no host file is a volume label
+      {"E.TXT", "0x18", 0x00},
+      {"F.TXT", "0x22" + std::string(300, 'x'), 0x20},  // long, and no reading of it
+      {"G.TXT", "0x02\0"s + std::string(1000, '\0'), 0x02},
+  };
+  std::vector<Found> want;
+  for (const auto& c : cases) {
+    WriteFile(*dir / c.name, "");
+    SetDosAttrib(*dir / c.name, c.value);
+    want.push_back({c.name, c.want, 0});
+  }
+  auto dos = MakeKernelDos({{'D', dir->path()}}, dir->path());
+  EXPECT_EQ(FindAll(*dos, "*.*", 0x16), want);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint16_t attributes = 0xFFFF;
+    ASSERT_EQ(dos->GetAttributes(c.name, attributes), 0);
+    EXPECT_EQ(attributes, c.want);
+  }
+}
+
+// Runs body in a child process as nobody (the tests run as root, whom no
+// permission stops), with at most `processes` processes for its real
+// user; the child's status: 0 when body returned true.
+int AsNobody(const std::function<bool()>& body, rlim_t processes = RLIM_INFINITY) {
+  pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (processes != RLIM_INFINITY) {
+      rlimit limit{processes, processes};
+      if (setrlimit(RLIMIT_NPROC, &limit) != 0) _exit(3);
+    }
+    // Real, effective and saved: a process limit spares a root real user.
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0) {
+      _exit(4);
+    }
+    _exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A link into a folder the user may not read: stat fails with EACCES, and
+// the entry is still counted, as a plain file, hidden for a leading dot.
+TEST(HostDrive, AnEntryThatCannotBeExaminedIsStillThere) {
+  ASSERT_EQ(geteuid(), 0u) << "the tests run as root";
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  MakeDir(dir / "locked", 0700);
+  WriteFile(dir / "locked/secret.txt", "secret");
+  ASSERT_EQ(symlink("locked/secret.txt", (dir / "peek").c_str()), 0);
+  ASSERT_EQ(symlink("locked/secret.txt", (dir / ".peek").c_str()), 0);
+  WriteFile(dir / "plain.txt", "x");
+  std::vector<Found> want = {{"PEEK~1", 0x22, 0}, {"LOCKED", 0x10, 0}, {"PEEK", 0x20, 0},
+                             {"PLAIN.TXT", 0x20, 1}};
+  int status = AsNobody([&] {
+    struct stat st;
+    if (stat((dir / "peek").c_str(), &st) == 0 || errno != EACCES) return false;  // the fault is real
+    auto dos = MakeKernelDos({{'D', dir.path()}}, dir.path());
+    kernel_test::ThrowingHandler handler;
+    dos->SetCriticalErrorHandler(&handler);
+    std::vector<Found> got;
+    try {
+      got = FindAll(*dos, "*.*", 0x16);
+    } catch (const kernel_test::CriticalStop&) {
+      return false;
+    }
+    uint16_t attributes = 0;
+    return got == want && dos->GetAttributes("PEEK", attributes) == 0 && attributes == 0x20;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// Under a process limit no worker thread can start: the directory is read
+// on the one thread there is, and reads the same.
+TEST(HostDrive, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
+  ASSERT_EQ(geteuid(), 0u) << "the tests run as root";
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  for (int i = 0; i < 20000; ++i) {
+    std::string name = dir / ((i % 3 == 0 ? ".h" : "f") + std::to_string(i));
+    int fd = open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, i % 4 == 0 ? 0444 : 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  auto listed = [&] {
+    auto dos = MakeKernelDos({{'D', dir.path()}}, dir.path());
+    return FindAll(*dos, "*.*", 0x16);
+  };
+  std::vector<Found> want = listed();
+  ASSERT_EQ(want.size(), 20000u);
+  int status = AsNobody(
+      [&] {
+        pthread_t thread;
+        auto nothing = [](void*) -> void* { return nullptr; };
+        if (pthread_create(&thread, nullptr, nothing, nullptr) == 0) {
+          std::fprintf(stderr, "a thread started under the limit\n");
+          return false;
+        }
+        return listed() == want;
+      },
+      1);
+  EXPECT_EQ(status, 0);
+}
+
+TEST(HostDrive, AnEmptySettingIsNoDriveAsAnUnmappedLetterIs) {
+  kernel_test::ThrowingHandler handler;
+  auto dos = MakeKernelDos({{'C', ""}}, "/");
+  dos->SetCriticalErrorHandler(&handler);
+  // No drive at all: the current drive's letter names none, and using it
+  // is DOS's "unknown unit", which the tale tells as "Device unavailable",
+  // as for a letter never mapped.
+  for (const char* path : {"\\", "C:\\"}) {
+    SCOPED_TRACE(path);
+    auto error = CriticalErrorOf([&] { dos->ChangeDirectory(path); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, pc::CriticalCode::kUnknownUnit);
+  }
+  auto error = CriticalErrorOf([&] { dos->FindFirst("*.*", 0x16); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, pc::CriticalCode::kUnknownUnit);
+  EXPECT_EQ(dos->FindFirst("Q:*.*", 0x16), pc::kPathNotFound);
 }
 
 }  // namespace
