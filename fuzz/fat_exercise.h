@@ -21,6 +21,7 @@
 #include "host/volumes/dos_names.h"
 #include "host/volumes/fat_layout.h"
 #include "host/volumes/fat_volume.h"
+#include "host/volumes/partitions.h"
 #include "screen/console.h"
 #include "support/fake_pc.h"
 #include "survey/capacity_figures.h"

@@ -2,9 +2,6 @@
 // Copyright (c) 2026 The Realm Quill developers
 #include "host/volumes/fat_layout.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace host {
 namespace {
 
@@ -13,12 +10,6 @@ constexpr uint32_t kMostFat16Clusters = 65524;
 constexpr uint32_t kSmallestSector = 512;
 constexpr uint32_t kLargestSector = 4096;
 constexpr uint32_t kLargestCluster = 128;
-
-constexpr size_t kPartitionTable = 446;
-constexpr size_t kPartitionEntryBytes = 16;
-constexpr int kPartitionCount = 4;
-constexpr uint64_t kMbrSectorBytes = 512;
-constexpr uint8_t kFatPartitionTypes[] = {0x01, 0x04, 0x06, 0x0B, 0x0C, 0x0E};
 
 uint32_t Word(const uint8_t* bytes, size_t at) {
   return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8);
@@ -126,24 +117,6 @@ std::optional<FatLayout> ParseBootSector(const uint8_t (&sector)[kBootSectorByte
   uint64_t entries = layout.FatBytes() * 8 / EntryBits(layout.type);
   if (entries < uint64_t{layout.cluster_count} + 2) return std::nullopt;
   return layout;
-}
-
-std::optional<uint64_t> FirstFatPartition(const uint8_t (&sector)[kBootSectorBytes]) {
-  if (sector[510] != 0x55 || sector[511] != 0xAA) return std::nullopt;
-  std::optional<uint64_t> found;
-  for (int i = 0; i < kPartitionCount; ++i) {
-    const uint8_t* entry = sector + kPartitionTable + kPartitionEntryBytes * static_cast<size_t>(i);
-    // A boot flag other than these is no partition table at all.
-    if (entry[0] != 0x00 && entry[0] != 0x80) return std::nullopt;
-    uint8_t type = entry[4];
-    uint32_t start = Long(entry, 8);
-    bool is_fat = std::find(std::begin(kFatPartitionTypes), std::end(kFatPartitionTypes), type) !=
-                  std::end(kFatPartitionTypes);
-    if (!found && is_fat && start != 0 && Long(entry, 12) != 0) {
-      found = uint64_t{start} * kMbrSectorBytes;
-    }
-  }
-  return found;
 }
 
 }  // namespace host

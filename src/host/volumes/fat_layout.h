@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-// Where a FAT volume keeps what: read from its boot sector, or found
-// through an MBR partition table, and held to add up before anything else
-// of the image is trusted.
+// Where a FAT volume keeps what: read from its boot sector, and held to add
+// up before anything else of the image is trusted.
 #pragma once
 
 #include <cstddef>
@@ -55,9 +54,5 @@ struct FatLayout {
 // (the count of data clusters); nothing when its figures do not add up.
 std::optional<FatLayout> ParseBootSector(const uint8_t (&sector)[kBootSectorBytes],
                                          uint64_t volume_offset);
-
-// The byte offset of the first FAT partition (types 01h, 04h, 06h, 0Bh,
-// 0Ch, 0Eh) of an MBR partition table; nothing when the sector holds none.
-std::optional<uint64_t> FirstFatPartition(const uint8_t (&sector)[kBootSectorBytes]);
 
 }  // namespace host

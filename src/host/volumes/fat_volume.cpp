@@ -10,6 +10,7 @@
 
 #include "host/volumes/dos_attributes.h"
 #include "host/volumes/image_file.h"
+#include "host/volumes/partitions.h"
 
 namespace host {
 namespace {
@@ -131,11 +132,17 @@ Status FatVolume::Open() {
   if (!status.ok()) return status;
   std::optional<FatLayout> layout = ParseBootSector(sector, 0);
   if (!layout) {
-    std::optional<uint64_t> partition = FirstFatPartition(sector);
-    if (!partition) return Status::Fault(pc::CriticalCode::kUnknownMedia);
-    status = image_->Read(*partition, sector, sizeof sector);
+    // A disk: the volume is its first FAT partition, the one DOS made C:.
+    std::vector<Partition> partitions;
+    status = ReadPartitions(*image_, partitions);
     if (!status.ok()) return status;
-    layout = ParseBootSector(sector, *partition);
+    std::vector<LetterOrderItem> order = DosLetterOrder({partitions});
+    if (order.empty()) return Status::Fault(pc::CriticalCode::kUnknownMedia);
+    image_ = PartitionWindow(std::shared_ptr<ByteSource>(std::move(image_)),
+                             partitions[order.front().partition]);
+    status = image_->Read(0, sector, sizeof sector);
+    if (!status.ok()) return status;
+    layout = ParseBootSector(sector, 0);
   }
   // The whole volume must lie in the image: a shorter one was cut.
   if (!layout || layout->VolumeEnd() > image_->size()) {
