@@ -19,17 +19,26 @@
 
 namespace screen_test {
 
-class PageTest : public ::testing::Test {
- protected:
-  PageTest() {
+// A console on a fake platform over dos, as the driver leaves it for the
+// tale: the page frame drawn, colour 2 in force.
+class FramedPage {
+ public:
+  explicit FramedPage(pc::Dos& dos) : platform(dos), console(platform.pc()) {
     console.StartUp();
     console.Clear();
     console.SetColour(2, 0, 0);
-    vq::BoxSpec box{4, 22, 1, 79};
-    vq::DrawDoubleFrame(console, box);
+    vq::DrawDoubleFrame(console, vq::BoxSpec{4, 22, 1, 79});
     frame = platform.screen.cells();
   }
 
+  fake::FakePlatform platform;
+  vq::Console console;
+  // The screen with the frame alone.
+  Cells frame{};
+};
+
+class PageTest : public ::testing::Test {
+ protected:
   void SetActiveDrive(const std::string& text) { drive.active_drive.Assign(text); }
   void SetCapacity(const std::string& total, const std::string& cluster, const std::string& free) {
     capacity.total_bytes_text.Assign(total);
@@ -39,10 +48,10 @@ class PageTest : public ::testing::Test {
   const Cells& screen() const { return platform.screen.cells(); }
 
   fake::EmptyDos dos;
-  fake::FakePlatform platform{dos};
-  vq::Console console{platform.pc()};
-  // The screen with the frame alone.
-  Cells frame{};
+  FramedPage framed{dos};
+  fake::FakePlatform& platform = framed.platform;
+  vq::Console& console = framed.console;
+  const Cells& frame = framed.frame;
   vq::DriveContext drive;
   vq::DiskCensus census;
   vq::CapacityFigures capacity;

@@ -88,13 +88,9 @@ TEST_F(PageTest, PageOneTellsEachBranchOfItsTable) {
   for (const PageOneCase& c : cases) {
     SCOPED_TRACE(c.what);
     fake::EmptyDos case_dos;
-    fake::FakePlatform case_platform(case_dos);
-    vq::Console case_console(case_platform.pc());
-    case_console.StartUp();
-    case_console.Clear();
-    case_console.SetColour(2, 0, 0);
-    vq::DrawDoubleFrame(case_console, vq::BoxSpec{4, 22, 1, 79});
-    const auto frame_only = case_platform.screen.cells();
+    screen_test::FramedPage framed(case_dos);
+    vq::Console& case_console = framed.console;
+    const auto& frame_only = framed.frame;
     vq::DriveContext case_drive;
     case_drive.active_drive.Assign(c.active_drive);
 
@@ -103,13 +99,13 @@ TEST_F(PageTest, PageOneTellsEachBranchOfItsTable) {
     Paper page(frame_only);
     PaintFixedRows(page, c.want_letter, c.root_entries);
     c.branches(page);
-    EXPECT_TRUE(screen_test::SameScreen(case_platform.screen.cells(), page.cells()));
+    EXPECT_TRUE(screen_test::SameScreen(framed.platform.screen.cells(), page.cells()));
     EXPECT_EQ(std::string(case_drive.kingdom_letter.View()), c.want_letter);
     EXPECT_EQ(case_console.Row(), 22);
     EXPECT_EQ(case_console.Column(), 1);
     EXPECT_EQ(case_console.Foreground(), 26);
     for (int row = 4; row <= 22; ++row) {
-      EXPECT_EQ(case_platform.screen.at(row, 79), frame_only[row - 1][78]) << "row " << row;
+      EXPECT_EQ(framed.platform.screen.at(row, 79), frame_only[row - 1][78]) << "row " << row;
     }
   }
 }

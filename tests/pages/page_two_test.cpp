@@ -110,13 +110,9 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
   for (const PageTwoCase& c : cases) {
     SCOPED_TRACE(c.what);
     fake::EmptyDos case_dos;
-    fake::FakePlatform case_platform(case_dos);
-    vq::Console case_console(case_platform.pc());
-    case_console.StartUp();
-    case_console.Clear();
-    case_console.SetColour(2, 0, 0);
-    vq::DrawDoubleFrame(case_console, vq::BoxSpec{4, 22, 1, 79});
-    const auto frame_only = case_platform.screen.cells();
+    screen_test::FramedPage framed(case_dos);
+    vq::Console& case_console = framed.console;
+    const auto& frame_only = framed.frame;
     vq::DriveContext case_drive;
     case_drive.active_drive.Assign(std::string(c.letter).append(":"));
     vq::DiskCensus case_census{9, 1, 1, 1, c.subdirectories, c.hidden_subdirectories};
@@ -131,7 +127,7 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
 
     Paper page = Wiped(frame_only);
     PaintPageTwo(page, c);
-    EXPECT_TRUE(screen_test::SameScreen(case_platform.screen.cells(), page.cells()));
+    EXPECT_TRUE(screen_test::SameScreen(framed.platform.screen.cells(), page.cells()));
     EXPECT_EQ(case_console.Row(), 22);
     EXPECT_EQ(case_console.Column(), 1);
     EXPECT_EQ(case_console.Foreground(), 26);
@@ -171,13 +167,9 @@ TEST_F(PageTest, TheWidestFiguresEndTheirRowsInsideTheFrame) {
     memdos::MemoryDos case_dos;
     case_dos.AddDrive('C').free = c.free;
     case_dos.SetCurrentDrive('C');
-    fake::FakePlatform case_platform(case_dos);
-    vq::Console case_console(case_platform.pc());
-    case_console.StartUp();
-    case_console.Clear();
-    case_console.SetColour(2, 0, 0);
-    vq::DrawDoubleFrame(case_console, vq::BoxSpec{4, 22, 1, 79});
-    const auto frame_only = case_platform.screen.cells();
+    screen_test::FramedPage framed(case_dos);
+    vq::Console& case_console = framed.console;
+    const auto& frame_only = framed.frame;
     vq::DriveContext case_drive;
     case_drive.active_drive.Assign("C:");
     vq::DiskCensus case_census{9, 1, 1, 1, 0, 0};
@@ -198,7 +190,7 @@ TEST_F(PageTest, TheWidestFiguresEndTheirRowsInsideTheFrame) {
         c.cluster_written, c.free_written};
     Paper page = Wiped(frame_only);
     PaintPageTwo(page, page_case);
-    const auto& cells = case_platform.screen.cells();
+    const auto& cells = framed.platform.screen.cells();
     EXPECT_TRUE(screen_test::SameScreen(cells, page.cells()));
     EXPECT_EQ(LastWrittenColumn(cells, 13), c.total_row_end);
     EXPECT_EQ(LastWrittenColumn(cells, 14), c.cluster_row_end);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,20 @@ inline void Tell(Paper& paper, int page, const Tale& tale) {
 
 inline const std::string kWaitLine = "Please wait while I scan the 'book' I'm going to read....";
 
+struct ColouredText {
+  int colour;
+  std::string text;
+};
+
+// Texts one after the other, each in its colour, then a line end.
+inline void WriteLine(Paper& paper, std::initializer_list<ColouredText> pieces) {
+  for (const ColouredText& piece : pieces) {
+    paper.SetColour(piece.colour);
+    paper.Write(piece.text);
+  }
+  paper.WriteLine("");
+}
+
 // The title banner and the blinking wait line, on the screen the opening
 // screen leaves in bright white.
 inline void DrawTitleScreen(Paper& paper) {
@@ -180,58 +195,28 @@ inline void DrawTitleScreen(Paper& paper) {
   paper.SetColour(2);
   paper.Frame(1, 3, 1, 15, kSingleLines);
   paper.MoveTo(2, 3);
-  paper.SetColour(10);
-  paper.WriteLine("Realm Quill");
+  WriteLine(paper, {{10, "Realm Quill"}});
   paper.SetColour(2);
   paper.Frame(1, 3, 17, 45, kSingleLines);
   paper.MoveTo(2, 19);
-  paper.Write("By: ");
-  paper.SetColour(10);
-  paper.Write(kMaker.name);
-  paper.SetColour(2);
-  paper.WriteLine(kMaker.notice);
-  paper.SetColour(2);
+  WriteLine(paper, {{2, "By: "}, {10, kMaker.name}, {2, kMaker.notice}});
   paper.Frame(1, 3, 57, 79, kSingleLines);
   paper.MoveTo(11, 11);
-  paper.SetColour(23);
-  paper.WriteLine(kWaitLine);
+  WriteLine(paper, {{23, kWaitLine}});
 }
 
 inline void DrawActiveDrive(Paper& paper, const std::string& active_drive) {
-  paper.SetColour(2);
   paper.MoveTo(2, 59);
-  paper.Write("Active Drive:  ");
-  paper.SetColour(10);
-  paper.WriteLine(active_drive);
+  WriteLine(paper, {{2, "Active Drive:  "}, {10, active_drive}});
 }
 
 inline void DrawClosingScreen(Paper& paper) {
   paper.Clear();
-  paper.SetColour(4);
   paper.MoveTo(2, 1);
-  paper.Write("Thanks for trying ");
-  paper.SetColour(15);
-  paper.Write(kMaker.name);
-  paper.SetColour(4);
-  paper.WriteLine("!");
+  WriteLine(paper, {{4, "Thanks for trying "}, {15, kMaker.name}, {4, "!"}});
   paper.MoveTo(3, 1);
-  paper.Write("Call our support BBS ");
-  paper.SetColour(15);
-  paper.Write(kMaker.board);
-  paper.SetColour(4);
-  paper.Write(" at: (");
-  paper.SetColour(15);
-  paper.Write(kMaker.area_code);
-  paper.SetColour(4);
-  paper.Write(") ");
-  paper.SetColour(15);
-  paper.Write(kMaker.exchange);
-  paper.SetColour(4);
-  paper.Write("-");
-  paper.SetColour(15);
-  paper.Write(kMaker.line);
-  paper.SetColour(4);
-  paper.WriteLine("!");
+  WriteLine(paper, {{4, "Call our support BBS "}, {15, kMaker.board}, {4, " at: ("}, {15, kMaker.area_code},
+                    {4, ") "}, {15, kMaker.exchange}, {4, "-"}, {15, kMaker.line}, {4, "!"}});
   paper.MoveTo(4, 1);
   paper.WriteLine("");
 }
