@@ -21,6 +21,10 @@ if(VOLQUILL_WASM_CXX)
 endif()
 
 if(NOT VOLQUILL_WEB_OK)
+  if(VOLQUILL_TESTS)
+    # A build with tests insists on what they need.
+    message(FATAL_ERROR "The page's tests need clang++ --target=wasm32-wasi: install clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32 (tools/test-packages.txt)")
+  endif()
   message(STATUS "Web page: off (clang++ --target=wasm32-wasi does not build: install clang lld wasi-libc libc++-dev-wasm32 libclang-rt-dev-wasm32)")
   return()
 endif()
@@ -77,3 +81,8 @@ endif()
 
 add_custom_target(volquill_web ALL DEPENDS ${VOLQUILL_WEB_OUTPUTS})
 message(STATUS "Web page: ${VOLQUILL_WEB_DIR} (python3 -m http.server -d ${VOLQUILL_WEB_DIR})")
+
+# The page's tests: here rather than in tests/, as they need the page.
+if(VOLQUILL_TESTS)
+  add_subdirectory(tests/web)
+endif()

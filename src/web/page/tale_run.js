@@ -81,10 +81,12 @@ class VqTaleRun {
   }
 
   // A key's bytes from the page; kept for the wait that reads it.
+  // Returns the replay it starts, if it starts one.
   pressKey(bytes) {
-    if (this.finished) return;
+    if (this.finished) return null;
     this.pendingKeys.push(bytes);
-    if (this.waiting && this.waiting.what === VQ_WAIT_KEY) this.resume();
+    if (this.waiting && this.waiting.what === VQ_WAIT_KEY) return this.resume();
+    return null;
   }
 
   cells() {
@@ -104,7 +106,7 @@ class VqTaleRun {
   }
 
   resume() {
-    if (this.finished) return;
+    if (this.finished) return null;
     this.clearTimer(this.timer);
     this.timer = null;
     const wait = this.waiting;
@@ -114,7 +116,7 @@ class VqTaleRun {
     if (wait.what === VQ_WAIT_TICKS) tick = Math.max(tick, this.lastTicks() + wait.ticks);
     this.log.push({ tick: tick % VQ_TICKS_PER_DAY, keys: this.pendingKeys });
     this.pendingKeys = [];
-    this.step();
+    return this.step();
   }
 
   async step() {
@@ -163,7 +165,7 @@ class VqTaleRun {
                      standing ? standing[2] : 0);
       this.fail(new Error("the program returned"));
     } catch (thrown) {
-      if (thrown instanceof VqWait) this.wait(thrown);
+      if (thrown instanceof VqWait) return this.wait(thrown);
       else if (thrown instanceof VqEnd) this.end(thrown.status);
       else this.fail(thrown);
     }
@@ -185,14 +187,15 @@ class VqTaleRun {
     this.waiting = wait;
     if (this.options.onDraw) this.options.onDraw(this);
     if (wait.what === VQ_WAIT_KEY) {
-      if (this.pendingKeys.length) { this.resume(); return; }
+      if (this.pendingKeys.length) return this.resume();
       if (this.options.onKeyWait) this.options.onKeyWait(this);
       // A key wait that also watches the counter ends at a tick as well.
-      if (wait.ticks === 0) return;
+      if (wait.ticks === 0) return null;
     }
     const due = this.lastTicks() + Math.max(wait.ticks, 1);
     const ms = Math.max(0, (due - this.ticksNow()) * 1000 / VQ_TICKS_PER_SECOND);
     this.timer = this.setTimer(() => this.resume(), ms);
+    return null;
   }
 
   end(status) {

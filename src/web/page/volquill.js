@@ -73,7 +73,6 @@ function vqDraw(run) {
       while (end < 80 && cells[(row * 80 + end) * 2 + 1] === attribute && !cursorHere(end) && !cursorHere(column)) ++end;
       const span = document.createElement("span");
       span.className = vqClassOf(attribute, cursorHere(column));
-      span.dataset.a = attribute;
       let text = "";
       for (let at = column; at < end; ++at) text += vqGlyphs[cells[(row * 80 + at) * 2]];
       span.textContent = text;
@@ -83,9 +82,9 @@ function vqDraw(run) {
   }
 }
 
-// The grid as the DOM shows it: per row, the attribute and text of each span.
+// The grid as the DOM shows it: per row, the classes and text of each span.
 function vqDomScreen() {
-  return Array.from(vqScreen.children, (row) => Array.from(row.children, (span) => [Number(span.dataset.a), span.textContent]));
+  return Array.from(vqScreen.children, (row) => Array.from(row.children, (span) => [span.className, span.textContent]));
 }
 
 function vqStart(drive, label) {
@@ -174,6 +173,7 @@ async function vqMain() {
   vqGlyphs = Array.from({ length: 256 }, (_, byte) => String.fromCodePoint(probe.exports.vq_glyph(byte)));
   vqDropZone();
   document.addEventListener("keydown", vqKeyDown);
+  document.body.dataset.ready = "1";
   if (vqParams.has("demo")) vqStartDemo();
 }
 

@@ -1,0 +1,85 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
+"""The images the page's tests read, made by mkfs.fat, mtools and sfdisk:
+a FAT12 floppy, a FAT32 volume, an MBR disk with one FAT16 partition, the
+page's own demo floppy, and a floppy whose boot sector is damaged."""
+import gzip
+import os
+import subprocess
+
+MKFS_FAT = "/usr/sbin/mkfs.fat"
+SFDISK = "/usr/sbin/sfdisk"
+ENVIRONMENT = dict(os.environ, MTOOLS_SKIP_CHECK="1", MTOOLS_NO_VFAT="1")
+
+# (name on the image, bytes, hidden)
+SUBJECTS = [("LETTER.TXT", 1234, False), ("GAME.EXE", 56789, False),
+            ("HIDDEN.SYS", 300, True), ("NOTES.DOC", 9000, False)]
+VILLAGES = ["DOCS", "GAMES"]
+
+
+def run(*command):
+    subprocess.run(command, check=True, env=ENVIRONMENT, stdout=subprocess.DEVNULL)
+
+
+def fill(image, work, offset=""):
+    """Subjects (one hidden) and villages with a file each."""
+    target = image + offset
+    for name, size, hidden in SUBJECTS:
+        source = os.path.join(work, name)
+        with open(source, "wb") as out:
+            out.write(bytes(i % 251 for i in range(size)))
+        run("mcopy", "-i", target, source, "::" + name)
+        if hidden:
+            run("mattrib", "-i", target, "+h", "::" + name)
+    for village in VILLAGES:
+        run("mmd", "-i", target, "::" + village)
+        run("mcopy", "-i", target, os.path.join(work, SUBJECTS[0][0]), "::" + village + "/INSIDE.TXT")
+
+
+def floppy(work):
+    image = os.path.join(work, "floppy.img")
+    run(MKFS_FAT, "-C", "-n", "FLOPPY", "-i", "12345678", image, "1440")
+    fill(image, work)
+    return image
+
+
+def fat32(work):
+    image = os.path.join(work, "fat32.img")
+    run(MKFS_FAT, "-C", "-F", "32", "-n", "BIGDRIVE", "-i", "0badcafe", image, str(40 * 1024))
+    fill(image, work)
+    return image
+
+
+def mbr(work):
+    image = os.path.join(work, "disk.img")
+    with open(image, "wb") as out:
+        out.truncate(24 * 1024 * 1024)
+    subprocess.run([SFDISK, "--quiet", image], input=b"label: dos\nstart=2048, type=6\n", check=True,
+                   stdout=subprocess.DEVNULL)
+    partition_kib = (24 * 1024 * 1024 - 2048 * 512) // 1024
+    run(MKFS_FAT, "-F", "16", "-n", "HARDDISK", "-i", "00c0ffee", "--offset", "2048", image,
+        str(partition_kib))
+    fill(image, work, "@@1M")
+    return image
+
+
+def demo(work, web_dir):
+    image = os.path.join(work, "demo.img")
+    with gzip.open(os.path.join(web_dir, "demo.img.gz")) as packed, open(image, "wb") as out:
+        out.write(packed.read())
+    return image
+
+
+def damaged(work):
+    """A floppy whose boot sector claims sectors of 0 bytes."""
+    image = floppy(work)
+    with open(image, "r+b") as out:
+        out.seek(11)
+        out.write(b"\0\0")
+    return image
+
+
+def make(case, work, web_dir):
+    if case == "demo":
+        return demo(work, web_dir)
+    return {"floppy": floppy, "fat32": fat32, "mbr": mbr, "damaged": damaged}[case](work)

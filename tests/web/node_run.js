@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+// The page's program under node, for the fast checks: the page's own
+// runner (tale_run.js) over an image, on a clock that jumps to each timer
+// at once, pressing "x" at every key wait as the page's keys=auto does.
+// Writes what the terminal build's screens tool writes: SCREEN<n>.BIN at
+// each key wait and at the end (character and attribute of every cell),
+// and STATUS.TXT; LINE.TXT holds the last line written (an error's).
+//
+//   node node_run.js WEB_DIR IMAGE OUTPUT_DIR
+"use strict";
+
+const fs = require("fs");
+const path = require("path");
+
+const [webDir, imagePath, outputDir] = process.argv.slice(2);
+const { VqTaleRun } = require(path.join(webDir, "tale_run.js"));
+
+let nowMs = 0;
+const timers = [];
+function setTimer(callback, ms) {
+  const timer = { at: nowMs + ms, callback };
+  timers.push(timer);
+  return timer;
+}
+function clearTimer(timer) {
+  const at = timers.indexOf(timer);
+  if (at >= 0) timers.splice(at, 1);
+}
+// Runs the earliest timer, moving the clock to it.
+function nextTimer() {
+  timers.sort((a, b) => a.at - b.at);
+  const timer = timers.shift();
+  nowMs = Math.max(nowMs, timer.at);
+  return timer.callback();
+}
+
+const maxKeyWaits = 32;
+let screens = 0;
+function writeScreen(run) {
+  fs.writeFileSync(path.join(outputDir, "SCREEN" + ++screens + ".BIN"), Buffer.from(run.cells()));
+}
+
+async function main() {
+  const module = await WebAssembly.compile(fs.readFileSync(path.join(webDir, "volquill.wasm")));
+  const image = new Uint8Array(fs.readFileSync(imagePath));
+  let ended = null;
+  const run = new VqTaleRun(module, { image }, {
+    startTicks: 0,
+    standingTime: [12, 0, 0],
+    now: () => nowMs,
+    setTimer,
+    clearTimer,
+    onKeyWait(waiting) {
+      if (screens >= maxKeyWaits) throw new Error("more key waits than the screens tool records");
+      writeScreen(waiting);
+      setTimer(() => waiting.pressKey(new Uint8Array([0x78])), 0);
+    },
+    onEnd(finished, status) { ended = { status, line: finished.lastLine }; },
+    onFailure(failed, error) { ended = { status: -1, line: String(error) }; },
+  });
+  await run.start();
+  // Each timer starts a replay; a replay ends at the next wait or the end.
+  while (!ended && timers.length) {
+    await nextTimer();
+  }
+  if (!ended) throw new Error("the run stopped waiting without an end");
+  if (ended.status < 0) throw new Error(ended.line);
+  writeScreen(run);
+  fs.writeFileSync(path.join(outputDir, "STATUS.TXT"), ended.status + "\r\n");
+  fs.writeFileSync(path.join(outputDir, "LINE.TXT"), ended.line);
+  process.stdout.write("replays: " + (run.log.length + 1) + "\n");
+}
+
+main().catch((error) => {
+  process.stderr.write("node_run: " + error.stack + "\n");
+  process.exit(1);
+});

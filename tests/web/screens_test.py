@@ -1,0 +1,198 @@
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
+"""The page tells the same tale as the terminal build: for one image, the
+screen at every key wait and at the end, cell for cell (character, colour,
+blink), from the terminal build's in-process run (the screens tool) and
+from the page's program, under node (--in node) or drawn in Debian's
+chromium headless and read back from the page's DOM (--in chromium).
+The damaged image must end with its error line under the screen."""
+import argparse
+import functools
+import http.server
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fixtures  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The IBM PC's glyphs for the control codes; the rest is Python's cp437.
+CONTROL_GLYPHS = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                  "--disable-background-networking", "--disable-component-update", "--disable-sync"]
+
+
+def glyph(byte):
+    if byte < 32:
+        return CONTROL_GLYPHS[byte]
+    if byte == 0x7F:
+        return "⌂"
+    return bytes([byte]).decode("cp437")
+
+
+def cells_of_bytes(data):
+    """(character, attribute) per cell, row by row."""
+    return [(glyph(data[i]), data[i + 1]) for i in range(0, len(data), 2)]
+
+
+def attribute_of_classes(classes):
+    names = classes.split()
+    foreground = next(int(n[1:]) for n in names if n[0] == "f")
+    background = next(int(n[1:]) for n in names if n[0] == "b" and n[1:].isdigit())
+    return foreground | background << 4 | (0x80 if "blink" in names else 0)
+
+
+def cells_of_dom(rows):
+    """The page's rows, each a list of [class, text] spans, as cells."""
+    cells = []
+    for row in rows:
+        row_cells = [(ch, attribute_of_classes(classes)) for classes, text in row for ch in text]
+        if len(row_cells) != 80:
+            raise AssertionError(f"a row of {len(row_cells)} cells in the page")
+        cells += row_cells
+    if len(cells) != 2000:
+        raise AssertionError(f"{len(rows)} rows in the page")
+    return cells
+
+
+def terminal_screens(tool, image, work):
+    out = os.path.join(work, "terminal")
+    os.mkdir(out)
+    subprocess.run([tool, out, "/", " A:", "A=" + image], check=True)
+    return read_screens(out)
+
+
+def read_screens(folder):
+    screens = []
+    while os.path.exists(os.path.join(folder, f"SCREEN{len(screens) + 1}.BIN")):
+        with open(os.path.join(folder, f"SCREEN{len(screens) + 1}.BIN"), "rb") as f:
+            screens.append(cells_of_bytes(f.read()))
+    with open(os.path.join(folder, "STATUS.TXT")) as f:
+        status = int(f.read())
+    return screens, status
+
+
+def node_screens(web_dir, image, work):
+    out = os.path.join(work, "node")
+    os.mkdir(out)
+    subprocess.run(["node", os.path.join(HERE, "node_run.js"), web_dir, image, out], check=True)
+    screens, status = read_screens(out)
+    with open(os.path.join(out, "LINE.TXT"), encoding="utf-8") as f:
+        return screens, status, f.read()
+
+
+def serve(web_dir):
+    handler = functools.partial(QuietHandler, directory=web_dir)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def chromium(work):
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in CHROMIUM_FLAGS + ["--user-data-dir=" + os.path.join(work, "profile"),
+                                  "--window-size=1200,800"]:
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    return webdriver.Chrome(service=Service(executable_path="/usr/bin/chromedriver"), options=options)
+
+
+def wait_for(driver, script, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = driver.execute_script(script)
+        if value:
+            return value
+        time.sleep(0.2)
+    raise AssertionError(f"the page never answered {script!r}")
+
+
+def chromium_screens(web_dir, image, work, screenshot=None):
+    from selenium.webdriver.common.by import By
+    server = serve(web_dir)
+    driver = chromium(work)
+    try:
+        driver.get(f"http://127.0.0.1:{server.server_address[1]}/index.html?keys=auto&time=12:00:00")
+        wait_for(driver, "return document.body.dataset.ready === '1'", 60)
+        driver.find_element(By.ID, "image").send_keys(image)
+        ended = wait_for(driver, "return window.vqEnded", 200)
+        waits = driver.execute_script("return window.vqKeyWaitScreens")
+        line = driver.find_element(By.ID, "status").text
+        if screenshot:
+            driver.find_element(By.TAG_NAME, "body").screenshot(screenshot)
+    finally:
+        driver.quit()
+        server.shutdown()
+    screens = [cells_of_dom(rows) for rows in waits + [ended["screen"]]]
+    return screens, ended["status"], line
+
+
+def describe(cells, index):
+    row, column = divmod(index, 80)
+    return f"row {row + 1} column {column + 1}: {cells[index]!r}"
+
+
+def compare(expected, got):
+    failures = []
+    if len(expected) != len(got):
+        failures.append(f"{len(got)} screens, the terminal build showed {len(expected)}")
+    for number, (want, have) in enumerate(zip(expected, got), 1):
+        differing = [i for i in range(2000) if want[i] != have[i]]
+        if differing:
+            first = differing[0]
+            failures.append(f"screen {number}: {len(differing)} cells differ, first at "
+                            f"{describe(have, first)} where the terminal build has {want[first][0]!r} "
+                            f"in {want[first][1]:#04x}")
+    return failures
+
+
+def screen_text(cells):
+    return "\n".join("".join(ch for ch, _ in cells[r * 80:(r + 1) * 80]) for r in range(25))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--in", dest="where", choices=["node", "chromium"], required=True)
+    parser.add_argument("--case", required=True)
+    parser.add_argument("--web-dir", required=True)
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--screenshot")
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory() as work:
+        image = fixtures.make(args.case, work, args.web_dir)
+        expected, expected_status = terminal_screens(args.tool, image, work)
+        if args.where == "node":
+            got, status, line = node_screens(args.web_dir, image, work)
+        else:
+            got, status, line = chromium_screens(args.web_dir, image, work, args.screenshot)
+    failures = compare(expected, got)
+    if status != expected_status:
+        failures.append(f"status {status}, the terminal build's {expected_status}")
+    if args.case == "damaged":
+        # An error stop: the line it wrote stands under the page's screen.
+        if expected_status == 0 or not line.strip() or line.strip() not in screen_text(got[-1]):
+            failures.append(f"no error line under the screen (status {status}, line {line!r})")
+    elif args.where == "chromium" and "the tale is told" not in line:
+        failures.append(f"the line under the screen is {line!r}")
+    for failure in failures:
+        print("FAIL:", failure)
+    if not failures:
+        print(f"{args.case} in {args.where}: {len(got)} screens equal, status {status}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
