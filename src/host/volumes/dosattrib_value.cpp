@@ -49,7 +49,9 @@ std::optional<uint32_t> ParseHexText(std::string_view text) {
   return result;
 }
 
-size_t AlignUp(size_t offset) { return (offset + kWordAlignment - 1) / kWordAlignment * kWordAlignment; }
+size_t AlignUp(size_t offset, size_t alignment = kWordAlignment) {
+  return (offset + alignment - 1) / alignment * alignment;
+}
 
 bool ReadWord16(std::string_view value, size_t at, uint16_t& out) {
   if (at > value.size() || value.size() - at < 2) return false;
@@ -92,10 +94,12 @@ RecordRead ReadRecordAt(std::string_view value, size_t start, size_t fields, uin
 }
 
 // The record after the text's NUL, packed or with its words aligned from
-// the value's start; the packed reading first, as padding bytes are zero
-// and so never read as a version.
+// the value's start as NDR aligns them (Samba writes the text and the
+// record as one NDR blob: the 16-bit version on an even offset, the 32-bit
+// words on a multiple of four); the packed reading first, as padding
+// bytes are zero and so never read as a version.
 RecordRead ReadRecord(std::string_view value, size_t after_text, uint32_t& attribute) {
-  const size_t starts[] = {after_text, AlignUp(after_text)};
+  const size_t starts[] = {after_text, AlignUp(after_text, 2), AlignUp(after_text)};
   for (size_t start : starts) {
     const size_t field_starts[] = {start + 4, AlignUp(start + 4)};
     for (size_t fields : field_starts) {

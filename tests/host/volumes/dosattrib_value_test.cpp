@@ -101,7 +101,10 @@ TEST(DosAttribValue, EveryFormSambaAndWineWrite) {
       {"nine digits", "0x123456789", std::nullopt},
       {"empty", "", std::nullopt},
       {"a NUL alone", "\0"s, std::nullopt},
-      {"odd record", "\0\0\x05\0\x05\0\0\0\x11\0\0\0\x22\0\0\0"s, std::nullopt},
+      // As Samba 4.17 writes it for "setmode +h": one NDR blob, its
+      // version on an even offset and its words on multiples of four.
+      {"Samba 4.17", "\0\0\x05\0\x05\0\0\0\x11\0\0\0\x02\0\0\0\x54\x6c\xd3\x42\x34\x93\xdd\x01"s, 0x02},
+      {"version 4, NDR alignment", Value("0x20").Nul().Byte(0).Version(4).U32(1).U32(0x27).U64(kSomeTime).bytes(), 0x27},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

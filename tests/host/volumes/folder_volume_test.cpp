@@ -118,7 +118,7 @@ class KingdomTest : public ::testing::Test {
 TEST_F(KingdomTest, ListsEveryEntryInHostByteOrder) {
   std::vector<Found> want = {
       {"FOREST~1", 0x12, 0},       {"HIDDEN~1", 0x22, 0},    {"LONGFI~1.TXT", 0x20, 4},
-      {"UPPER.TXT", 0x20, 1},      {"BIG.BIN", 0x20, 0xFFFFFFFF}, {"BLOB.DAT", 0x20, 0},
+      {"UPPER.TXT", 0x20, 1},      {"BIG.BIN", 0x20, 0xFFFFFFFF}, {"BLOB.DAT", 0x22, 0},
       {"DANGLING", 0x20, 7},       {"DIRATTR", 0x12, 0},     {"FILEATTR.TXT", 0x00, 0},
       {"LINKDIR", 0x10, 0},        {"NULLED.DAT", 0x26, 0},  {"PIPE", 0x04, 0},
       {"PLAIN.TXT", 0x20, 5},      {"READONLY.TXT", 0x21, 2}, {"RODIR", 0x11, 0},
@@ -135,11 +135,11 @@ TEST_F(KingdomTest, MasksLetThroughWhatTheyAskFor) {
     uint16_t mask;
     std::vector<std::string> want;
   } cases[] = {
-      {0x00, {"LONGFI~1.TXT", "UPPER.TXT", "BIG.BIN", "BLOB.DAT", "DANGLING", "FILEATTR.TXT",
+      {0x00, {"LONGFI~1.TXT", "UPPER.TXT", "BIG.BIN", "DANGLING", "FILEATTR.TXT",
               "PLAIN.TXT", "READONLY.TXT", "UPPER~1.TXT"}},
       {0x02, {"HIDDEN~1", "LONGFI~1.TXT", "UPPER.TXT", "BIG.BIN", "BLOB.DAT", "DANGLING",
               "FILEATTR.TXT", "PLAIN.TXT", "READONLY.TXT", "UPPER~1.TXT"}},
-      {0x10, {"LONGFI~1.TXT", "UPPER.TXT", "BIG.BIN", "BLOB.DAT", "DANGLING", "FILEATTR.TXT",
+      {0x10, {"LONGFI~1.TXT", "UPPER.TXT", "BIG.BIN", "DANGLING", "FILEATTR.TXT",
               "LINKDIR", "PLAIN.TXT", "READONLY.TXT", "RODIR", "SUB", "UPPER~1.TXT"}},
       {0x08, {}},
   };
