@@ -121,18 +121,22 @@ def wait_for(driver, script, seconds):
 
 
 def chromium_screens(web_dir, image, work, screenshot=None):
+    """With a screenshot's path, the page is photographed at its second
+    key wait (the first page of the tale), each wait standing 3 s."""
     from selenium.webdriver.common.by import By
     server = serve(web_dir)
     driver = chromium(work)
     try:
-        driver.get(f"http://127.0.0.1:{server.server_address[1]}/index.html?keys=auto&time=12:00:00")
+        delay = "&keydelay=3000" if screenshot else ""
+        driver.get(f"http://127.0.0.1:{server.server_address[1]}/index.html?keys=auto&time=12:00:00{delay}")
         wait_for(driver, "return document.body.dataset.ready === '1'", 60)
         driver.find_element(By.ID, "image").send_keys(image)
+        if screenshot:
+            wait_for(driver, "return window.vqKeyWaitScreens.length >= 2", 120)
+            driver.save_screenshot(screenshot)
         ended = wait_for(driver, "return window.vqEnded", 200)
         waits = driver.execute_script("return window.vqKeyWaitScreens")
         line = driver.find_element(By.ID, "status").text
-        if screenshot:
-            driver.find_element(By.TAG_NAME, "body").screenshot(screenshot)
     finally:
         driver.quit()
         server.shutdown()

@@ -12,7 +12,8 @@
 
 const vqParams = new URLSearchParams(location.search);
 const vqAutoKeys = vqParams.get("keys") === "auto";
-const vqAutoKeyMs = 700;
+// How long keys=auto lets each key wait's screen stand (&keydelay=MS).
+const vqAutoKeyMs = Number(vqParams.get("keydelay")) || 700;
 const vqScreen = document.getElementById("screen");
 const vqStatus = document.getElementById("status");
 let vqModule = null;
