@@ -6,10 +6,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
+#include "host/containers/open_container.h"
 #include "host/volumes/fat_volume.h"
 #include "host/volumes/folder_volume.h"
+#include "host/volumes/image_file.h"
+#include "host/volumes/iso_volume.h"
+#include "host/volumes/partitions.h"
 
 namespace host {
 namespace {
@@ -37,36 +42,163 @@ std::vector<std::string> SplitHostPath(const std::string& path) {
   return parts;
 }
 
+// The file system on an image's bytes: a CD-ROM's or a FAT volume.
+std::unique_ptr<Volume> FileSystemOn(std::unique_ptr<ByteSource> image) {
+  if (LooksLikeIso9660(*image)) return std::make_unique<IsoVolume>(std::move(image));
+  return std::make_unique<FatVolume>(std::move(image));
+}
+
+std::string AbsolutePath(const std::string& path, const std::string& working_directory) {
+  if (path.front() == '/') return path;
+  std::string absolute = working_directory;
+  if (absolute.empty() || absolute.back() != '/') absolute += '/';
+  return absolute + path;
+}
+
+// "disk.img#2": the path and partition 2 of it, where no file has the whole
+// name; 0 for the whole disk.
+int SplitPartitionSuffix(std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) return 0;
+  size_t hash = path.rfind('#');
+  if (hash == std::string::npos || hash + 1 == path.size() || path.size() - hash > 4) return 0;
+  int number = 0;
+  for (size_t i = hash + 1; i < path.size(); ++i) {
+    if (path[i] < '0' || path[i] > '9') return 0;
+    number = number * 10 + (path[i] - '0');
+  }
+  if (number == 0) return 0;
+  path.resize(hash);
+  return number;
+}
+
+std::unique_ptr<Volume> Failing(Status status) {
+  return std::make_unique<FailingVolume>(status.fault.value_or(pc::CriticalCode::kUnknownMedia));
+}
+
+void Tell(char letter, const std::string& problem) {
+  if (!problem.empty()) std::fprintf(stderr, "volquill: drive %c: %s\n", letter, problem.c_str());
+}
+
+// A disk that VOLQUILL_DISK_<n> names: its FAT partitions in table order,
+// or the failure that opening it came to.
+struct MappedDisk {
+  std::shared_ptr<ByteSource> source;
+  std::vector<Partition> partitions;
+  Status status;
+  std::string problem;
+};
+
+MappedDisk MapDisk(const std::string& path) {
+  MappedDisk disk;
+  OpenedDisk opened = OpenContainer(path);
+  if (!opened.source) {
+    disk.status = opened.status;
+    disk.problem = opened.problem;
+    return disk;
+  }
+  disk.source = std::move(opened.source);
+  disk.status = ReadPartitions(*disk.source, disk.partitions);
+  if (!disk.status.ok()) disk.problem = "its partition table is damaged";
+  return disk;
+}
+
+// The letters of the disks, from C: on in DOS's order; a disk without a
+// partition table (a floppy or a CD-ROM image) is one drive.
+void LetterDisks(const std::map<char, std::string>& settings, const std::string& working_directory,
+                 DriveVolumes& volumes) {
+  std::vector<MappedDisk> disks;
+  for (const auto& [key, path] : settings) {
+    if (key < '0' || key > '9' || path.empty()) continue;
+    disks.push_back(MapDisk(AbsolutePath(path, working_directory)));
+  }
+  if (disks.empty()) return;
+  std::vector<std::vector<Partition>> tables;
+  for (const MappedDisk& disk : disks) tables.push_back(disk.partitions);
+  size_t letter = kDriveC;
+  auto next = [&](std::unique_ptr<Volume> volume, const std::string& problem) {
+    if (letter >= kDriveCount) return;
+    Tell(static_cast<char>('A' + letter), problem);
+    volumes[letter++] = std::move(volume);
+  };
+  for (size_t d = 0; d < disks.size(); ++d) {
+    const MappedDisk& disk = disks[d];
+    if (!disk.status.ok()) next(Failing(disk.status), disk.problem);
+  }
+  for (size_t d = 0; d < disks.size(); ++d) {
+    if (disks[d].status.ok() && disks[d].partitions.empty()) {
+      next(FileSystemOn(PartitionWindow(disks[d].source, Partition{0, PartitionKind::kPrimary, true, 0,
+                                                                   disks[d].source->size()})),
+           {});
+    }
+  }
+  for (const LetterOrderItem& item : DosLetterOrder(tables)) {
+    const MappedDisk& disk = disks[item.disk];
+    if (!disk.status.ok()) continue;
+    next(std::make_unique<FatVolume>(PartitionWindow(disk.source, disk.partitions[item.partition])), {});
+  }
+}
+
 }  // namespace
 
-std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string& working_directory) {
+std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string& working_directory,
+                                      std::string& problem) {
   if (path.empty()) return nullptr;
-  std::string absolute = path;
-  if (absolute.front() != '/') {
-    absolute = working_directory;
-    if (absolute.empty() || absolute.back() != '/') absolute += '/';
-    absolute += path;
-  }
+  std::string absolute = AbsolutePath(path, working_directory);
+  int partition = SplitPartitionSuffix(absolute);
   struct stat st {};
   if (stat(absolute.c_str(), &st) != 0) {
     return std::make_unique<FailingVolume>(FaultFromErrno(errno));
   }
-  if (S_ISDIR(st.st_mode)) return std::make_unique<FolderVolume>(absolute);
-  if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) return std::make_unique<FatVolume>(absolute);
-  // A FIFO or a character device holds no FAT volume (and a FIFO would not
-  // even open without a writer).
+  if (S_ISDIR(st.st_mode) && partition == 0) return std::make_unique<FolderVolume>(absolute);
+  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
+    // A FIFO or a character device holds no FAT volume (and a FIFO would
+    // not even open without a writer).
+    return std::make_unique<FailingVolume>(pc::CriticalCode::kUnknownMedia);
+  }
+  if (partition == 0) {
+    ImageKind kind = SniffImage(absolute);
+    // A raw image is opened at its first use, as a drive reads its medium.
+    if (!kind.readable || kind.format == ContainerFormat::kRaw) {
+      if (kind.iso9660) return std::make_unique<IsoVolume>(std::make_unique<ImageFile>(absolute));
+      return std::make_unique<FatVolume>(absolute);
+    }
+  }
+  OpenedDisk opened = OpenContainer(absolute);
+  problem = opened.problem;
+  if (!opened.source) return Failing(opened.status);
+  if (partition == 0) return FileSystemOn(std::move(opened.source));
+  std::shared_ptr<ByteSource> disk = std::move(opened.source);
+  std::vector<Partition> partitions;
+  Status status = ReadPartitions(*disk, partitions);
+  if (!status.ok()) {
+    problem = "its partition table is damaged";
+    return Failing(status);
+  }
+  for (const Partition& entry : partitions) {
+    if (entry.number == partition) return std::make_unique<FatVolume>(PartitionWindow(disk, entry));
+  }
+  problem = "the disk has no partition " + std::to_string(partition);
   return std::make_unique<FailingVolume>(pc::CriticalCode::kUnknownMedia);
+}
+
+std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string& working_directory) {
+  std::string problem;
+  return VolumeForPath(path, working_directory, problem);
 }
 
 DriveVolumes MakeDriveVolumes(const std::map<char, std::string>& settings,
                               const std::string& working_directory) {
   DriveVolumes volumes;
-  if (settings.find('C') == settings.end()) {
+  LetterDisks(settings, working_directory, volumes);
+  if (settings.find('C') == settings.end() && !volumes[kDriveC]) {
     volumes[kDriveC] = std::make_unique<FolderVolume>(kHostRoot);
   }
   for (const auto& [letter, path] : settings) {
     if (letter < 'A' || letter > 'Z') continue;
-    volumes[static_cast<size_t>(letter - 'A')] = VolumeForPath(path, working_directory);
+    std::string problem;
+    volumes[static_cast<size_t>(letter - 'A')] = VolumeForPath(path, working_directory, problem);
+    Tell(letter, problem);
   }
   return volumes;
 }

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
 // The drive letters A: to Z: and what each stands for, as the settings map
-// them: a host directory, a FAT image (a regular file or a block device),
-// a drive that is there but not ready (a path that does not exist), or
-// nothing. C: is the host's root unless a setting says otherwise.
+// them: a host directory, an image (a regular file or a block device, raw
+// or in a container) of a FAT volume, a partitioned disk or a CD-ROM, a
+// drive that is there but not ready (a path that does not exist), or
+// nothing. Whole disks (settings "0" to "9", from VOLQUILL_DISK_<n>) get
+// their FAT partitions lettered from C: on as DOS lettered them; a drive's
+// own setting takes its letter. C: is the host's root unless a setting or
+// a disk says otherwise.
 #pragma once
 
 #include <array>
@@ -35,7 +39,11 @@ class FailingVolume final : public Volume {
 };
 
 // The volume for one setting's path (taken from the working directory
-// when relative); nullptr for an empty one.
+// when relative; "disk.img#N" is partition N of the disk, numbered as
+// fdisk numbers them); nullptr for an empty one. problem: why the image
+// cannot be read, for the user, where there is more to say than the fault.
+std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string& working_directory,
+                                      std::string& problem);
 std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string& working_directory);
 
 DriveVolumes MakeDriveVolumes(const std::map<char, std::string>& settings,

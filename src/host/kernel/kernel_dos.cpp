@@ -21,6 +21,16 @@ std::map<char, std::string> DriveSettingsFromEnvironment(char** environment) {
       settings[letter] = text + sizeof kPrefix + 1;
     }
   }
+  // Whole disks, VOLQUILL_DISK_0 to VOLQUILL_DISK_9, under their digit.
+  static const char kDiskPrefix[] = "VOLQUILL_DISK_";
+  for (char** entry = environment; entry && *entry; ++entry) {
+    const char* text = *entry;
+    if (std::strncmp(text, kDiskPrefix, sizeof kDiskPrefix - 1) != 0) continue;
+    char digit = text[sizeof kDiskPrefix - 1];
+    if (digit >= '0' && digit <= '9' && text[sizeof kDiskPrefix] == '=') {
+      settings[digit] = text + sizeof kDiskPrefix + 1;
+    }
+  }
   return settings;
 }
 

@@ -19,7 +19,8 @@ class KernelDos : public pc::Dos {
 };
 
 // The VOLQUILL_DRIVE_<LETTER> settings of an environment block (as environ
-// holds it): upper-case letter to the value, an empty value included.
+// holds it): upper-case letter to the value, an empty value included; and
+// the VOLQUILL_DISK_<DIGIT> settings, under the digit.
 std::map<char, std::string> DriveSettingsFromEnvironment(char** environment);
 
 // The kernel for those settings. C: is "/" unless a setting says otherwise;

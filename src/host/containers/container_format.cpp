@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+#include "host/containers/container_format.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace host {
+namespace {
+
+struct Signature {
+  std::string_view bytes;
+  ContainerFormat format;
+};
+
+// Each format's magic at the file's start.
+constexpr Signature kHeadSignatures[] = {
+    {std::string_view("conectix", 8), ContainerFormat::kVhd},
+    {std::string_view("vhdxfile", 8), ContainerFormat::kVhdx},
+    {std::string_view("QFI\xFB", 4), ContainerFormat::kQcow},
+    {std::string_view("KDMV", 4), ContainerFormat::kVmdk},
+    {std::string_view("COWD", 4), ContainerFormat::kVmdk},
+    {std::string_view("# Disk DescriptorFile", 21), ContainerFormat::kVmdk},
+    {std::string_view("PK\x03\x04", 4), ContainerFormat::kArchive},
+    {std::string_view("\x1F\x8B", 2), ContainerFormat::kArchive},
+    {std::string_view("\xFD" "7zXZ\0", 6), ContainerFormat::kArchive},
+    {std::string_view("BZh", 3), ContainerFormat::kArchive},
+    {std::string_view("IMD ", 4), ContainerFormat::kImageDisk},
+};
+
+bool StartsWith(const uint8_t* bytes, size_t size, std::string_view magic) {
+  return size >= magic.size() && std::memcmp(bytes, magic.data(), magic.size()) == 0;
+}
+
+}  // namespace
+
+ContainerFormat RecognizeContainer(const uint8_t* head, size_t head_size, const uint8_t* tail,
+                                   size_t tail_size) {
+  for (const Signature& signature : kHeadSignatures) {
+    if (StartsWith(head, head_size, signature.bytes)) return signature.format;
+  }
+  // A fixed VHD is the raw disk with a footer of 512 bytes after it (511
+  // in images from before Virtual PC 2004).
+  for (size_t at : {size_t{0}, size_t{1}}) {
+    if (tail_size >= 512 && StartsWith(tail + at, tail_size - at, std::string_view("conectix", 8))) {
+      return ContainerFormat::kVhd;
+    }
+  }
+  return ContainerFormat::kRaw;
+}
+
+}  // namespace host

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+// Which container a file is, by the signature its bytes carry (never by its
+// name): the first bytes for most, the footer at the end for a fixed VHD.
+// Anything else is a raw volume or disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host {
+
+enum class ContainerFormat : uint8_t {
+  kRaw,
+  kVhd,
+  kVhdx,
+  kQcow,
+  kVmdk,
+  kArchive,  // zip, gzip, xz, bzip2
+  kImageDisk,
+};
+
+inline constexpr size_t kSignatureBytes = 512;
+
+// head: the file's first bytes (up to kSignatureBytes); tail: its last 512
+// bytes, or empty when the file is shorter.
+ContainerFormat RecognizeContainer(const uint8_t* head, size_t head_size, const uint8_t* tail,
+                                   size_t tail_size);
+
+}  // namespace host
