@@ -3,8 +3,8 @@
 # The page build: build/web/ with index.html, volquill.wasm, the script, the
 # stylesheet and the demo floppy, made by Debian's clang for wasm32-wasi
 # (clang, lld, wasi-libc, libc++-dev-wasm32, libclang-rt-dev-wasm32). The
-# main build's compiler is g++, so this is a custom command of its own
-# rather than a target of the main toolchain.
+# main build's compiler is g++, so these are custom commands of their own
+# rather than targets of the main toolchain.
 
 find_program(VOLQUILL_WASM_CXX NAMES clang++ clang++-14)
 set(VOLQUILL_WEB_DIR ${CMAKE_BINARY_DIR}/web)
@@ -43,15 +43,32 @@ list(APPEND VOLQUILL_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/src/host/charset/utf8_decoder.cpp
   ${CMAKE_SOURCE_DIR}/src/host/terminal/screen_model.cpp)
 
+# One object a source, so that the build compiles them side by side.
+set(VOLQUILL_WASM_FLAGS --target=wasm32-wasi -std=c++20 -Os -fno-exceptions -fno-rtti
+    -Wall -Wextra -include ${CMAKE_SOURCE_DIR}/src/web/wasi_compat.h -I${CMAKE_SOURCE_DIR}/src)
+set(VOLQUILL_WASM_OBJECTS)
+foreach(_source ${VOLQUILL_WEB_SOURCES})
+  file(RELATIVE_PATH _relative ${CMAKE_SOURCE_DIR}/src ${_source})
+  set(_object ${CMAKE_BINARY_DIR}/web-objects/${_relative}.o)
+  get_filename_component(_object_dir ${_object} DIRECTORY)
+  add_custom_command(
+    OUTPUT ${_object}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_object_dir}
+    COMMAND ${VOLQUILL_WASM_CXX} ${VOLQUILL_WASM_FLAGS} -MD -MF ${_object}.d -c ${_source} -o ${_object}
+    DEPENDS ${_source} ${CMAKE_SOURCE_DIR}/src/web/wasi_compat.h
+    DEPFILE ${_object}.d
+    COMMENT "Compiling ${_relative} for the page"
+    VERBATIM)
+  list(APPEND VOLQUILL_WASM_OBJECTS ${_object})
+endforeach()
+
 add_custom_command(
   OUTPUT ${VOLQUILL_WEB_DIR}/volquill.wasm
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VOLQUILL_WEB_DIR}
-  COMMAND ${VOLQUILL_WASM_CXX} --target=wasm32-wasi -std=c++20 -Os -fno-exceptions -fno-rtti
-          -mexec-model=reactor -include ${CMAKE_SOURCE_DIR}/src/web/wasi_compat.h
-          -I${CMAKE_SOURCE_DIR}/src -Wl,--gc-sections -Wl,--strip-all
-          -o ${VOLQUILL_WEB_DIR}/volquill.wasm ${VOLQUILL_WEB_SOURCES}
-  DEPENDS ${VOLQUILL_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/src/web/wasi_compat.h
-  COMMENT "Building the page's volquill.wasm"
+  COMMAND ${VOLQUILL_WASM_CXX} --target=wasm32-wasi -mexec-model=reactor -Wl,--gc-sections -Wl,--strip-all
+          -o ${VOLQUILL_WEB_DIR}/volquill.wasm ${VOLQUILL_WASM_OBJECTS}
+  DEPENDS ${VOLQUILL_WASM_OBJECTS}
+  COMMENT "Linking the page's volquill.wasm"
   VERBATIM)
 
 set(VOLQUILL_WEB_FILES index.html volquill.js tale_run.js keys.js volquill.css)

@@ -2,7 +2,8 @@
 # Copyright (c) 2026 The Realm Quill developers
 """The images the page's tests read, made by mkfs.fat, mtools and sfdisk:
 a FAT12 floppy, a FAT32 volume, an MBR disk with one FAT16 partition, the
-page's own demo floppy, and a floppy whose boot sector is damaged."""
+page's own demo floppy, and a floppy whose boot sector is damaged; and a
+host folder for the folder picker."""
 import gzip
 import os
 import subprocess
@@ -79,7 +80,20 @@ def damaged(work):
     return image
 
 
+def folder(work):
+    """Subjects (a dot-file among them, which is hidden) and villages."""
+    top = os.path.join(work, "folder")
+    for village in VILLAGES:
+        os.makedirs(os.path.join(top, village))
+        with open(os.path.join(top, village, "INSIDE.TXT"), "wb") as out:
+            out.write(b"inside\r\n")
+    for name, size, hidden in SUBJECTS:
+        with open(os.path.join(top, "." + name.lower() if hidden else name), "wb") as out:
+            out.write(bytes(i % 251 for i in range(size)))
+    return top
+
+
 def make(case, work, web_dir):
     if case == "demo":
         return demo(work, web_dir)
-    return {"floppy": floppy, "fat32": fat32, "mbr": mbr, "damaged": damaged}[case](work)
+    return {"floppy": floppy, "fat32": fat32, "mbr": mbr, "damaged": damaged, "folder": folder}[case](work)

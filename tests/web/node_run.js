@@ -7,6 +7,9 @@
 // each key wait and at the end (character and attribute of every cell),
 // and STATUS.TXT; LINE.TXT holds the last line written (an error's).
 //
+// IMAGE may be a folder: it is then told to the page's program as the
+// folder picker tells it (paths below it, sizes, times).
+//
 //   node node_run.js WEB_DIR IMAGE OUTPUT_DIR
 "use strict";
 
@@ -41,11 +44,25 @@ function writeScreen(run) {
   fs.writeFileSync(path.join(outputDir, "SCREEN" + ++screens + ".BIN"), Buffer.from(run.cells()));
 }
 
+function driveAt(where) {
+  if (!fs.statSync(where).isDirectory()) return { image: new Uint8Array(fs.readFileSync(where)) };
+  const files = [];
+  const walk = (folder, prefix) => {
+    for (const name of fs.readdirSync(folder).sort()) {
+      const full = path.join(folder, name);
+      const stat = fs.statSync(full);
+      if (stat.isDirectory()) walk(full, prefix + name + "/");
+      else files.push({ path: prefix + name, size: stat.size, modified: stat.mtimeMs });
+    }
+  };
+  walk(where, "");
+  return { files };
+}
+
 async function main() {
   const module = await WebAssembly.compile(fs.readFileSync(path.join(webDir, "volquill.wasm")));
-  const image = new Uint8Array(fs.readFileSync(imagePath));
   let ended = null;
-  const run = new VqTaleRun(module, { image }, {
+  const run = new VqTaleRun(module, driveAt(imagePath), {
     startTicks: 0,
     standingTime: [12, 0, 0],
     now: () => nowMs,

@@ -5,11 +5,14 @@ screen at every key wait and at the end, cell for cell (character, colour,
 blink), from the terminal build's in-process run (the screens tool) and
 from the page's program, under node (--in node) or drawn in Debian's
 chromium headless and read back from the page's DOM (--in chromium).
-The damaged image must end with its error line under the screen."""
+The damaged image must end with its error line under the screen. A picked
+folder tells the terminal build's tale of the same folder but for page two:
+the browser tells of no disk, so its kingdom is its files and none free."""
 import argparse
 import functools
 import http.server
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -22,6 +25,7 @@ import fixtures  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The IBM PC's glyphs for the control codes; the rest is Python's cp437.
 CONTROL_GLYPHS = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+NO_FREE_LAND = re.compile(r"found that\s+0\s+║\s+║\s+bytes of land were still free")
 CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update", "--disable-sync"]
 
@@ -130,7 +134,8 @@ def chromium_screens(web_dir, image, work, screenshot=None):
         delay = "&keydelay=3000" if screenshot else ""
         driver.get(f"http://127.0.0.1:{server.server_address[1]}/index.html?keys=auto&time=12:00:00{delay}")
         wait_for(driver, "return document.body.dataset.ready === '1'", 60)
-        driver.find_element(By.ID, "image").send_keys(image)
+        picker = "folder" if os.path.isdir(image) else "image"
+        driver.find_element(By.ID, picker).send_keys(image)
         if screenshot:
             wait_for(driver, "return window.vqKeyWaitScreens.length >= 2", 120)
             driver.save_screenshot(screenshot)
@@ -149,11 +154,13 @@ def describe(cells, index):
     return f"row {row + 1} column {column + 1}: {cells[index]!r}"
 
 
-def compare(expected, got):
+def compare(expected, got, skipped=()):
     failures = []
     if len(expected) != len(got):
         failures.append(f"{len(got)} screens, the terminal build showed {len(expected)}")
     for number, (want, have) in enumerate(zip(expected, got), 1):
+        if number in skipped:
+            continue
         differing = [i for i in range(2000) if want[i] != have[i]]
         if differing:
             first = differing[0]
@@ -182,7 +189,10 @@ def main():
             got, status, line = node_screens(args.web_dir, image, work)
         else:
             got, status, line = chromium_screens(args.web_dir, image, work, args.screenshot)
-    failures = compare(expected, got)
+    # Page two, the second key wait's screen, tells of the disk.
+    failures = compare(expected, got, skipped=(2,) if args.case == "folder" else ())
+    if args.case == "folder" and not (len(got) > 1 and NO_FREE_LAND.search(screen_text(got[1]))):
+        failures.append("page two of a folder does not tell of no free land")
     if status != expected_status:
         failures.append(f"status {status}, the terminal build's {expected_status}")
     if args.case == "damaged":

@@ -152,8 +152,10 @@ class VqTaleRun {
       instance = await WebAssembly.instantiate(this.module, imports);
     } catch (error) {
       this.fail(error);
-      return;
+      return null;
     }
+    // A run stopped for another drive draws nothing more.
+    if (this.finished) return null;
     exports = instance.exports;
     this.exports = exports;
     const standing = this.options.standingTime;
@@ -166,7 +168,7 @@ class VqTaleRun {
       this.fail(new Error("the program returned"));
     } catch (thrown) {
       if (thrown instanceof VqWait) return this.wait(thrown);
-      else if (thrown instanceof VqEnd) this.end(thrown.status);
+      if (thrown instanceof VqEnd) this.end(thrown.status);
       else this.fail(thrown);
     }
   }

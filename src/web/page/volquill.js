@@ -88,6 +88,22 @@ function vqDomScreen() {
   return Array.from(vqScreen.children, (row) => Array.from(row.children, (span) => [span.className, span.textContent]));
 }
 
+// The PC speaker's beep: a short square wave, where the page may sound.
+function vqBell() {
+  try {
+    const audio = new AudioContext();
+    const tone = audio.createOscillator();
+    tone.type = "square";
+    tone.frequency.value = 800;
+    tone.connect(audio.destination);
+    tone.start();
+    tone.stop(audio.currentTime + 0.12);
+    tone.onended = () => audio.close();
+  } catch (error) {
+    // No sound here: the tale goes on without it.
+  }
+}
+
 function vqStart(drive, label) {
   if (vqRun) vqRun.stop();
   vqStatus.textContent = "";
@@ -99,6 +115,7 @@ function vqStart(drive, label) {
     startTicks: vqTicksAtMidnight(),
     standingTime: vqStandingTime(),
     onDraw: vqDraw,
+    onBell: vqBell,
     onKeyWait(run) {
       window.vqKeyWaitScreens.push(vqDomScreen());
       if (vqAutoKeys) setTimeout(() => run.pressKey(new Uint8Array([0x78])), vqAutoKeyMs);
