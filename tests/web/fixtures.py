@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 The Realm Quill developers
-"""The images the page's tests read, made by mkfs.fat, mtools and sfdisk:
-a FAT12 floppy, a FAT32 volume, an MBR disk with one FAT16 partition, the
-page's own demo floppy, and a floppy whose boot sector is damaged; and a
-host folder for the folder picker."""
+"""The images the page's tests read, made by mkfs.fat, mtools, sfdisk and
+qemu-img: a FAT12 floppy, a FAT32 volume, an MBR disk with one FAT16
+partition and that disk as a fixed VHD, the page's own demo floppy, and a
+floppy whose boot sector is damaged; and a host folder for the picker."""
 import gzip
 import os
 import subprocess
@@ -64,6 +64,13 @@ def mbr(work):
     return image
 
 
+def vhd(work):
+    """The MBR disk as a fixed VHD (qemu-img): the raw disk and a footer."""
+    image = os.path.join(work, "disk.vhd")
+    run("qemu-img", "convert", "-f", "raw", "-O", "vpc", "-o", "subformat=fixed,force_size=on", mbr(work), image)
+    return image
+
+
 def demo(work, web_dir):
     image = os.path.join(work, "demo.img")
     with gzip.open(os.path.join(web_dir, "demo.img.gz")) as packed, open(image, "wb") as out:
@@ -96,4 +103,5 @@ def folder(work):
 def make(case, work, web_dir):
     if case == "demo":
         return demo(work, web_dir)
-    return {"floppy": floppy, "fat32": fat32, "mbr": mbr, "damaged": damaged, "folder": folder}[case](work)
+    return {"floppy": floppy, "fat32": fat32, "mbr": mbr, "damaged": damaged, "folder": folder,
+            "vhd": vhd}[case](work)

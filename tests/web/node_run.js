@@ -17,7 +17,7 @@ const fs = require("fs");
 const path = require("path");
 
 const [webDir, imagePath, outputDir] = process.argv.slice(2);
-const { VqTaleRun } = require(path.join(webDir, "tale_run.js"));
+const { VqTaleRun } = require(path.resolve(webDir, "tale_run.js"));
 
 let nowMs = 0;
 const timers = [];
