@@ -14,9 +14,15 @@ enum class Diagnostic {
   kUnrecognizedOption,  // detail: the option as given
   kWriteError,          // detail: the system's text for the error
   kErrorStop,           // detail: the error line the tale ended with
+  kInsufficientMemory,  // no detail: DOS's own words for memory that ran out
+  kUnprintableError,    // no detail: a failure without a DOS name
 };
 
 // The message's lines, each ending in "\n", with detail in its place.
 std::string DiagnosticText(Diagnostic which, std::string_view detail);
+
+// A message without detail written to fd, with the system calls alone (no
+// memory): for the end where memory may have run out.
+void WriteDiagnostic(int fd, Diagnostic which);
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // volquill on a POSIX terminal: the host platform around the core, then the
 // tale. The terminal is examined before anything touches it and restored on
 // every way out (Exit, signals, crashes, exceptions).
+#include <errno.h>
 #include <langinfo.h>
 #include <signal.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/terminal/blink_mode.h"
 #include "host/events/blinking_clock.h"
@@ -25,11 +27,13 @@
 #include "host/terminal/glyph_table.h"
 #include "host/events/tick_clock.h"
 #include "host/kernel/kernel_dos.h"
+#include "host/last_resort.h"
 #include "host/events/event_loop.h"
 #include "host/events/terminal_keyboard.h"
 #include "host/posix_process.h"
 #include "host/events/instant_waits.h"
 #include "host/terminal/screen_model.h"
+#include "host/standard_descriptors.h"
 #include "host/stdout_text.h"
 #include "host/terminal/terminal_session.h"
 #include "host/terminal/display.h"
@@ -112,6 +116,19 @@ Streams ExamineStreams() {
   return streams;
 }
 
+// The screen's bytes, checked as every write to standard output is: a
+// terminal that has gone (EIO) ends the program as its hang-up would, even
+// where no hang-up signal comes; any other failure ends it with status 1,
+// told on standard error.
+void SendToScreen(host::TerminalSession& session, std::string_view bytes) {
+  int error = host::WriteAll(STDOUT_FILENO, bytes);
+  if (error == 0) return;
+  if (error == EIO) session.HangUp();
+  session.Restore();
+  host::ReportWriteError(error);
+  std::exit(1);
+}
+
 int TellTale(std::string command_tail) {
   const Streams streams = ExamineStreams();
   host::TerminalSize size;
@@ -140,7 +157,8 @@ int TellTale(std::string command_tail) {
     std::optional<host::TerminalDisplay> display;
     if (streams.screen_on_terminal) {
       host::RenderOptions options = OptionsFor(base, size);
-      display.emplace(screen, STDOUT_FILENO, options);
+      display.emplace(screen, [&session](std::string_view bytes) { SendToScreen(session, bytes); },
+                      options);
       session.SetScreenRows(options.rows);
     }
     host::TerminalKeyboard keyboard(streams.KeysRead() ? STDIN_FILENO : -1, host::MonotonicNanoseconds);
@@ -179,12 +197,9 @@ int TellTale(std::string command_tail) {
     pc::Pc pc{screen, keys, clock, *dos, process};
     session.Take();
     vq::RunVolquill(pc);
-  } catch (const std::exception& error) {
-    session.Restore();
-    std::fprintf(stderr, "volquill: %s\n", error.what());
   } catch (...) {
-    session.Restore();
-    std::fprintf(stderr, "volquill: internal error\n");
+    // Memory that ran out, in any step: a DOS-style end, not a C++ message.
+    host::EndOnFailure(std::current_exception());
   }
   return 1;
 }
@@ -192,6 +207,9 @@ int TellTale(std::string command_tail) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything opens a file, so that nothing takes their numbers.
+  host::OpenClosedStandardDescriptors();
+  host::InstallLastResort();
   // Output that nobody reads any more is an error of the write (EPIPE),
   // which ends the program in order, not a signal that kills it.
   signal(SIGPIPE, SIG_IGN);

@@ -47,10 +47,13 @@ int WriteAll(int fd, std::string_view bytes) {
 bool WriteToStdout(std::string_view bytes) {
   int error = WriteAll(STDOUT_FILENO, bytes);
   if (error == 0) return true;
-  if (error != EPIPE) {
-    (void)WriteAll(STDERR_FILENO, DiagnosticText(Diagnostic::kWriteError, std::strerror(error)));
-  }
+  ReportWriteError(error);
   return false;
+}
+
+void ReportWriteError(int error) {
+  if (error == EPIPE) return;
+  (void)WriteAll(STDERR_FILENO, DiagnosticText(Diagnostic::kWriteError, std::strerror(error)));
 }
 
 }  // namespace host

@@ -26,4 +26,8 @@ int WriteAll(int fd, std::string_view bytes);
 // except for a reader that has gone: a pager quit early is no news.
 bool WriteToStdout(std::string_view bytes);
 
+// The reason a write to standard output failed (an errno), told on
+// standard error as WriteToStdout tells it: nothing for EPIPE.
+void ReportWriteError(int error);
+
 }  // namespace host

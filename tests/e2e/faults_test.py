@@ -8,9 +8,13 @@ the opening screen; SIGTERM, SIGHUP and SIGINT at four moments of a run;
 command tails of 10,000 bytes, of control codes and escape sequences, of
 invalid UTF-8; standard input at its end or closed at each key wait;
 standard output a pipe nobody reads; the terminal gone without a hang-up
-signal. After each: the exit status, the terminal's modes as they were
-(what `stty -g` shows), the cursor shown, and no byte of the argument sent
-to the terminal as itself.
+signal; every other signal that
+ends a process; a stop that cannot happen (the program is the session's own
+command) and one that can; a terminal that stops reading when a signal
+comes, and a second signal then; standard streams closed or full; an
+address space too small for the drive's listing. After each: the exit
+status, the terminal's modes as they were (what `stty -g` shows), the
+cursor shown, and no byte of the argument sent to the terminal as itself.
 
 The runs go side by side, as each waits about ten seconds.
 
@@ -39,7 +43,7 @@ LIMIT = 90.0  # seconds a run may take on a loaded machine
 # The renderer's own control sequences: cursor moves, modes, colours, clear.
 OWN_SEQUENCE = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
 # The error line as plain() leaves it: without its blanks.
-ERROR_LINE = re.compile(rb"(Disknotready|Disk-mediaerror|Permissiondenied|DeviceI/Oerror|Path/Fileaccesserror)"
+ERROR_LINE = re.compile(rb"volquill:Insufficientmemory|(Disknotready|Disk-mediaerror|Permissiondenied|DeviceI/Oerror|Path/Fileaccesserror)"
                         rb"inmoduleVOLQUILLataddress[0-9A-F]{4}:[0-9A-F]{4}")
 
 
@@ -55,7 +59,7 @@ class Run:
     or "closed")."""
 
     def __init__(self, arguments=(), env=None, stdin=None, stdout=None, cwd=None, prefix=(),
-                 controlling=True):
+                 controlling=True, stderr=None):
         self.master, self.slave = pty.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         self.modes_before = termios.tcgetattr(self.slave)
@@ -66,6 +70,9 @@ class Run:
         environment.update(env or {})
         slave = self.slave
         close_stdin = stdin == "closed"
+        close_stdout = stdout == "closed"
+        self.reading = threading.Event()  # cleared: the terminal stops reading
+        self.reading.set()
 
         def child_setup():
             os.setsid()
@@ -73,19 +80,25 @@ class Run:
                 fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
             if close_stdin:
                 os.close(0)
+            if close_stdout:
+                os.close(1)
 
         self.started = time.monotonic()
         self.process = subprocess.Popen(
             [*prefix, PROGRAM, *arguments],
             stdin=self.slave if stdin in (None, "closed") else stdin,
-            stdout=self.slave if stdout is None else stdout,
-            stderr=self.slave, env=environment, cwd=cwd, pass_fds=(self.slave,),
+            stdout=self.slave if stdout in (None, "closed") else stdout,
+            stderr=self.slave if stderr is None else stderr, env=environment, cwd=cwd, pass_fds=(self.slave,),
             preexec_fn=child_setup)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
     def _read(self):
         while True:
+            if not self.reading.wait(0.05):
+                if self.process.poll() is not None:
+                    return
+                continue
             ready, _, _ = select.select([self.master], [], [], 0.05)
             if ready:
                 try:
@@ -233,6 +246,142 @@ def terminal_gone(folder):
     return run, run.finish()
 
 
+def stop_in_orphaned_group(folder):
+    """SIGTSTP at page one while the program leads its own session (as the
+    command of `tmux new`, `ssh -t` or `script -c`): the kernel drops the
+    stop, so the terminal stays raw and the keys still turn the pages."""
+    run = Run(cwd=folder)
+    run.wait_for(b"Page1", 0.5)
+    run.process.send_signal(signal.SIGTSTP)
+    time.sleep(0.5)
+    if termios.tcgetattr(run.slave) == run.modes_before:
+        raise AssertionError("the terminal left raw mode for a stop that never came")
+    return run, run.until_the_end()
+
+
+def child_of(pid):
+    """The one child of pid, once it has one."""
+    deadline = time.monotonic() + LIMIT
+    while time.monotonic() < deadline:
+        with open(f"/proc/{pid}/task/{pid}/children") as children:
+            found = children.read().split()
+        if found:
+            return int(found[0])
+        time.sleep(0.05)
+    raise AssertionError("the shell started no program")
+
+
+def state_of(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0]
+
+
+def stop_under_job_control(folder):
+    """SIGTSTP at page one under a shell with job control: a real stop,
+    the terminal given back while stopped, taken again at `fg`."""
+    # The shell continues the program when the test has looked (file "go").
+    shell = ("bash", "-c", 'set -m; "$@"; until [ -e go ]; do sleep 0.05; done; fg >/dev/null',
+             "bash")
+    run = Run(cwd=folder, prefix=shell)
+    run.wait_for(b"Page1", 0.5)
+    program = child_of(run.process.pid)
+    os.kill(program, signal.SIGTSTP)
+    deadline = time.monotonic() + LIMIT
+    while state_of(program) != "T":
+        if time.monotonic() > deadline:
+            raise AssertionError("no stop")
+        time.sleep(0.02)
+    stopped_modes = termios.tcgetattr(run.slave)
+    if stopped_modes != run.modes_before:
+        raise AssertionError("stopped with the terminal still raw")
+    # The shell's fg continues it; the terminal is raw again.
+    open(os.path.join(folder, "go"), "w").close()
+    while termios.tcgetattr(run.slave) == run.modes_before:
+        if time.monotonic() > deadline:
+            raise AssertionError("the terminal was not taken back after the stop")
+        time.sleep(0.02)
+    return run, run.until_the_end()
+
+
+WRITE_CALLS = {"x86_64": 1, "aarch64": 64, "i686": 4, "armv7l": 4}
+
+
+def blocked_in_write(pid):
+    with open(f"/proc/{pid}/syscall") as call:
+        return call.read().split()[0] == str(WRITE_CALLS[os.uname().machine])
+
+
+def terminal_stops_reading(*numbers):
+    """The terminal stops reading at page one (tmux's pane output suspended,
+    a pty nobody reads) until the program's writes wait for it; then the
+    signals, 0.2 s apart. The program must end within three seconds while
+    the terminal still reads nothing, with the terminal's modes given back;
+    the drawing modes may be lost with the output nobody reads."""
+    def case(folder):
+        run = Run(cwd=folder)
+        run.wait_for(b"Page1", 0.5)
+        run.reading.clear()
+        deadline = time.monotonic() + LIMIT
+        while not blocked_in_write(run.process.pid):
+            if time.monotonic() > deadline:
+                raise AssertionError("the program's writes never waited")
+            run.process.send_signal(signal.SIGWINCH)  # each one a whole screen's redraw
+            time.sleep(0.02)
+        for number in numbers:
+            run.process.send_signal(number)
+            time.sleep(0.2)
+        try:
+            run.process.wait(3.0)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("a terminal that reads nothing holds the program") from None
+        finally:
+            run.reading.set()
+        return run, run.finish()
+    return case
+
+
+def stdout_fault(stdin, stdout, message):
+    """Standard output closed or on a full disk: never status 0, the reason
+    on standard error, nothing on the terminal."""
+    def case(folder):
+        err_path = os.path.join(folder, "stderr")
+        with open(err_path, "wb") as err:
+            out = open(stdout, "wb") if stdout != "closed" else "closed"
+            run = Run(cwd=folder, stdin=stdin, stdout=out, stderr=err)
+            if out != "closed":
+                out.close()
+        status = run.finish()
+        with open(err_path, "rb") as err:
+            told = err.read()
+        if told != message:
+            raise AssertionError(f"standard error got {told!r}")
+        return run, status
+    return case
+
+
+def listing_without_memory(folder):
+    """A folder of 100,000 entries in an address space 4 MiB larger than the
+    program needs at its opening screen: memory runs out in the survey."""
+    many = os.path.join(folder, "many")
+    os.mkdir(many)
+    for i in range(100000):
+        open(os.path.join(many, f"F{i:07d}.TXT"), "w").close()
+    env = {"VOLQUILL_DRIVE_D": many}
+    probe = Run(["D:"], env=env, cwd=folder)
+    time.sleep(1.0)
+    with open(f"/proc/{probe.process.pid}/status") as status:
+        peak = next(int(line.split()[1]) for line in status if line.startswith("VmPeak:"))
+    probe.process.send_signal(signal.SIGTERM)
+    probe.finish()
+    limit = (peak + 4096) * 1024
+    run = Run(["D:"], env=env, cwd=folder, prefix=("prlimit", f"--as={limit}", "--"))
+    status = run.finish()
+    shown = run.text()
+    if b"std::" in shown or b"terminate" in shown or b"Insufficientmemory" not in shown:
+        raise AssertionError(f"not a DOS-style end: {shown[-300:]!r}")
+    return run, status
+
+
 def tail(*arguments):
     def case(folder):
         run = Run([os.fsdecode(a) if isinstance(a, bytes) else a for a in arguments], cwd=folder)
@@ -270,6 +419,11 @@ ESCAPE_TAIL = "\x1b]0;OWNED\x07\x1b[2J\x1b[31mRED\x1b[?25h\x1bP+q\x1b\\\x9b1m"
 INVALID_UTF8 = b"\xff\xfe\xc3\x28\xa0\xa1\xe2\x28\xa1\xf0\x28\x8c\xbc\xed\xa0\x80"
 
 SIGNALS = (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)
+# Every other signal whose default action ends a process; each restores
+# the terminal and then ends the program as itself.
+ENDING_SIGNALS = (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF,
+                  signal.SIGXCPU, signal.SIGXFSZ, signal.SIGSYS, signal.SIGTRAP, signal.SIGPWR,
+                  signal.SIGSTKFLT, signal.SIGIO, signal.SIGRTMIN, signal.SIGRTMAX)
 MOMENTS = ("opening", "title", "page one", "wipe")
 
 CASES = {
@@ -290,6 +444,19 @@ CASES = {
     "stdin closed": (stdin_closed, 0),
     "stdout a pipe nobody reads": (nobody_reads, 1),
     "terminal gone at page one": (terminal_gone, -signal.SIGHUP),
+    **{f"signal {int(n)} at page one": (signal_at(n, "page one"), -n) for n in ENDING_SIGNALS},
+    "SIGTSTP as the session's own command": (stop_in_orphaned_group, 0),
+    "SIGTSTP under job control": (stop_under_job_control, 0),
+    "SIGTERM while the terminal reads nothing": (terminal_stops_reading(signal.SIGTERM), -signal.SIGTERM),
+    "SIGINT, then SIGTERM, while the terminal reads nothing":
+        (terminal_stops_reading(signal.SIGINT, signal.SIGTERM), -signal.SIGTERM),
+    "standard input and output closed":
+        (stdout_fault("closed", "closed", b"volquill: write error: Bad file descriptor\n"), 1),
+    "standard output closed":
+        (stdout_fault(None, "closed", b"volquill: write error: Bad file descriptor\n"), 1),
+    "standard output a full disk":
+        (stdout_fault(None, "/dev/full", b"volquill: write error: No space left on device\n"), 1),
+    "memory short of the drive's listing": (listing_without_memory, 1),
 }
 
 
@@ -321,12 +488,13 @@ class Faults(unittest.TestCase):
         if run.modes_after is not None:
             self.assertEqual(run.modes_after, run.modes_before, "the terminal's modes changed")
         # A terminal that is gone sees nothing of the end.
-        if b"\x1b[?25l" in run.raw and run.modes_after is not None:
+        # A terminal that reads nothing may lose the drawing modes' restore.
+        if b"\x1b[?25l" in run.raw and run.modes_after is not None and "reads nothing" not in name:
             self.assertGreater(run.raw.rfind(b"\x1b[?25h"), run.raw.rfind(b"\x1b[?25l"),
                                "the cursor left hidden")
             self.assertGreater(run.raw.rfind(b"\x1b[?7h"), run.raw.rfind(b"\x1b[?7l"),
                                "autowrap left off")
-        if name.startswith("stdout"):
+        if name.startswith(("stdout", "standard")):
             self.assertEqual(run.raw, b"", "not quiet")
         elif want_status == 1:
             self.assertRegex(shown, ERROR_LINE, "no error line")

@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
 // The user's terminal as the program holds it: raw keyboard mode, the
-// drawing modes, and their undoing on every way out — the normal end, a
-// fatal signal (restore, then the signal's own default action), a crash
-// where the signal allows it, a stop (restore; on continue take it back).
+// drawing modes, and their undoing on every way out — the normal end, every
+// signal whose default action ends the process (restore, then the signal's
+// own default action), a crash where the signal allows it, a stop (restore;
+// on continue take it back), and a stop that cannot happen because nobody
+// could continue the program (it is the session's own command): that one is
+// no stop at all, and raw mode stays. A handler's restore never waits long
+// for a terminal that has stopped reading, and a second signal during it
+// ends the program at once.
 // After a signal the cursor stands at the start of the line under the
 // screen, so that what the shell prints then ("Terminated") leaves the
 // screen whole.
@@ -66,5 +71,17 @@ class TerminalSession {
   // The next event, false when none is waiting.
   bool NextEvent(TerminalEvent& event);
 };
+
+// The terminal given back as a signal gives it back (raw mode off, the
+// drawing modes left, the cursor under the screen), without waiting long
+// and without memory: for the last resort, when the program must end where
+// it stands. Nothing happens without a taken session.
+void RestoreTerminalNow();
+
+// Whether a stop signal could stop this process: not when its process
+// group is orphaned (no process of the session outside the group could
+// continue it), as far as the line of its parents shows. Safe in a
+// signal handler.
+bool StopCanHappen();
 
 }  // namespace host
