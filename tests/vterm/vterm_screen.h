@@ -8,7 +8,10 @@
 
 #include <vterm.h>
 
+#include <string>
 #include <string_view>
+
+#include "host/charset/cp437.h"
 
 namespace vterm_test {
 
@@ -51,6 +54,17 @@ class Emulator {
                   cell.attrs.reverse || cell.attrs.strike || cell.attrs.font != 0 ||
                   cell.chars[1] != 0 || cell.width != 1;
     return shown;
+  }
+
+  // What the terminal shows as rows of glyphs, as screen_test::Glyphs
+  // pictures the program's cells, so that a failure shows both side by side.
+  std::string Glyphs() const {
+    std::string out;
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column) host::AppendUtf8(out, At(row, column).glyph);
+      out += '\n';
+    }
+    return out;
   }
 
   void Cursor(int& row, int& column) const {

@@ -237,12 +237,15 @@ class TerminalRun {
                         << " fg " << std::dec << shown.foreground << " bg " << shown.background
                         << " blink " << shown.blink << "; the model has character "
                         << int{cell.character} << " attribute " << std::hex
-                        << int{cell.attribute} << "\n"
-                        << screen_test::Glyphs(model.cells());
+                        << int{cell.attribute};
         }
       }
     }
-    if (differences > 0) FAIL() << differences << " cells differ at " << when;
+    if (differences > 0) {
+      FAIL() << differences << " cells differ at " << when << "; the terminal shows:\n"
+             << emulator_.Glyphs() << "the model holds:\n"
+             << screen_test::Glyphs(model.cells()) << screen_test::HexAttributes(model.cells());
+    }
   }
 
   void CompareCursor(const host::ScreenModel& model) {
