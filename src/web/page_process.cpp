@@ -22,6 +22,7 @@ int PageProcess::CommandTail(uint8_t* bytes, int capacity) {
 void PageProcess::WriteStdout(const uint8_t* bytes, int count) {
   // DOS's console device: at the cursor, in the cells' own colours, as the
   // terminal build writes an unredirected line.
+  line_carried_ = line_length_ > 0;
   for (int i = 0; i < count; ++i) {
     screen_.Teletype(bytes[i]);
     KeepLastLine(bytes[i]);
@@ -35,10 +36,12 @@ void PageProcess::KeepLastLine(uint8_t byte) {
     if (line_length_ < kLineCapacity) line_[line_length_++] = byte;
     return;
   }
-  if (line_length_ == 0) return;
-  for (int i = 0; i < line_length_; ++i) last_line_[i] = line_[i];
-  last_line_length_ = line_length_;
+  if (line_length_ > 0 && !line_carried_) {
+    for (int i = 0; i < line_length_; ++i) last_line_[i] = line_[i];
+    last_line_length_ = line_length_;
+  }
   line_length_ = 0;
+  line_carried_ = false;
 }
 
 void PageProcess::Exit(uint8_t status) {

@@ -24,8 +24,9 @@ class PageProcess final : public pc::Process {
   void SetBreakChecking(bool on) override { break_checking_ = on; }
   [[noreturn]] void Exit(uint8_t status) override;
 
-  // The last line written (without its line end): an error stop's line,
-  // which the page shows under the screen.
+  // The last line written whole by one write (without its line end): an
+  // error stop's line, which the page shows under the screen. A line that
+  // a later write ends is a prompt and the line end after its key.
   const uint8_t* last_line() const { return last_line_; }
   int last_line_length() const { return last_line_length_; }
 
@@ -38,6 +39,7 @@ class PageProcess final : public pc::Process {
   bool break_checking_ = true;
   uint8_t line_[kLineCapacity] = {};
   int line_length_ = 0;
+  bool line_carried_ = false;
   uint8_t last_line_[kLineCapacity] = {};
   int last_line_length_ = 0;
 };

@@ -25,6 +25,7 @@ import fixtures  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The IBM PC's glyphs for the control codes; the rest is Python's cp437.
 CONTROL_GLYPHS = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+ERROR_LINE = re.compile(r"^.* in module VOLQUILL at address [0-9A-F]{4}:[0-9A-F]{4}", re.MULTILINE)
 NO_FREE_LAND = re.compile(r"found that\s+0\s+║\s+║\s+bytes of land were still free")
 CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update", "--disable-sync"]
@@ -196,9 +197,11 @@ def main():
     if status != expected_status:
         failures.append(f"status {status}, the terminal build's {expected_status}")
     if args.case == "damaged":
-        # An error stop: the line it wrote stands under the page's screen.
-        if expected_status == 0 or not line.strip() or line.strip() not in screen_text(got[-1]):
-            failures.append(f"no error line under the screen (status {status}, line {line!r})")
+        # An error stop: its line, as the terminal build's screen ends with
+        # it, stands under the page's screen.
+        errors = ERROR_LINE.findall(screen_text(expected[-1]))
+        if expected_status == 0 or len(errors) != 1 or line.strip() != errors[0].strip():
+            failures.append(f"the line under the screen is {line!r}, the terminal build's error {errors!r}")
     elif args.where == "chromium" and "the tale is told" not in line:
         failures.append(f"the line under the screen is {line!r}")
     for failure in failures:
