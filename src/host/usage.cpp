@@ -54,12 +54,17 @@ or / is an option, and the first option decides):
 
 Drives:
   VOLQUILL_DRIVE_<LETTER>=PATH maps a drive letter to a host directory or to
-  a FAT12/16/32 disk image (a volume or an MBR-partitioned disk; read-only).
+  a disk image, read-only: a FAT12/16/32 volume, a partitioned disk (MBR or
+  GPT: its first FAT partition; PATH#N is partition N) or an ISO 9660 CD-ROM,
+  raw or as VHD, VHDX, qcow2, VMDK or ImageDisk, or in a zip, gz, xz or bz2.
   An empty value unmaps the letter; a path that does not exist is a drive
   that is not ready. C: is / unless mapped otherwise.
+  VOLQUILL_DISK_<N>=PATH (N 0 to 9) maps whole disks: their FAT partitions
+  get letters from C: on, in the order DOS gave them.
     VOLQUILL_DRIVE_A=$HOME/disks/floppy.img volquill A:
     VOLQUILL_DRIVE_D=/mnt/data volquill D:
     VOLQUILL_DRIVE_E=$HOME/projects volquill E:
+    VOLQUILL_DISK_0=$HOME/disks/dos622.vhd volquill D:
   A floppy image to try:
     mkfs.fat -C -n FAIRY floppy.img 1440
     mcopy -i floppy.img /etc/hostname ::HOST.TXT

@@ -5,7 +5,8 @@
 `cmake --install` puts the program, the page, the changelog and the
 copyright file in place, and the Debian package from CPack holds them as
 Debian policy asks (lintian passes it with no error and no warning), is
-hardened, needs nothing beyond the C++ runtime, and has the version that
+hardened, needs nothing beyond the C++ runtime and the disk container
+libraries (which the test build always has), and has the version that
 `volquill --version` tells: the project's, read from CMakeLists.txt.
 
 Usage: package_test.py PATH-TO-VOLQUILL (in its build folder)
@@ -25,6 +26,8 @@ BUILD = os.path.dirname(PROGRAM)
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MANUAL = os.path.join(SOURCE, "doc", "volquill.1")
 RUNTIME = {"libc6", "libstdc++6", "libgcc-s1"}
+# The readers of VHD, qcow, VMDK and archived images.
+CONTAINER_LIBRARIES = {"libvhdi1", "libqcow1", "libvmdk1", "libarchive13"}
 MAINTAINER = "Realm Quill developers <developers@realmquill.org>"
 DOC = "./usr/share/doc/volquill/"
 # A locale that every machine has: man warns of one it cannot set.
@@ -203,7 +206,8 @@ class PackageTest(unittest.TestCase):
         self.assertGreater(len(" ".join(description[1:])), 200, "no extended description")
         depends = {re.split(r"[\s(]", item.strip())[0] for item in self.field("Depends").split(",")}
         self.assertIn("libc6", depends)
-        self.assertLessEqual(depends, RUNTIME, self.field("Depends"))
+        self.assertLessEqual(depends, RUNTIME | CONTAINER_LIBRARIES, self.field("Depends"))
+        self.assertLessEqual(CONTAINER_LIBRARIES, depends, self.field("Depends"))
 
     def test_version_agrees_everywhere(self):
         program = os.path.join(self.unpacked, "usr", "bin", "volquill")
