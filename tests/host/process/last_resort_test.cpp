@@ -57,7 +57,7 @@ TEST(LastResortDeathTest, AnUncaughtFailureInAnyThreadEndsWithStatusOne) {
       {"a thread that cannot start",
        [] { throw std::system_error(EAGAIN, std::generic_category(), "thread"); },
        "^volquill: Insufficient memory\n$"},
-      {"a joinable thread destroyed", [] { std::thread([] { pause(); }).~thread(); },
+      {"a joinable thread destroyed", [] { std::thread running([] { pause(); }); },
        "^volquill: Unprintable error\n$"},
   };
   for (const auto& c : cases) {
