@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# Copyright (c) 2026 The Realm Quill developers
+"""One whole run of volquill in tmux at 80x25 over a hard disk in a dynamic
+VHD: a disk partitioned by sfdisk, its FAT16 partition made by mkfs.fat
+--offset and filled by mtools, converted by qemu-img and mapped whole with
+VOLQUILL_DISK_0, so that its partition is C:. Page one, page two and the
+closing screen are compared cell for cell with the screens built from the
+pages' table and what mtools reports of the raw partition; the exit status
+is 0 and the VHD's bytes are the same afterwards.
+
+Usage: containers_test.py PATH-TO-VOLQUILL
+"""
+
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tale_test  # noqa: E402
+from tale_test import POLL, SCREEN_WAIT, tale_of_image, tool  # noqa: E402
+from tmux_screen import Pane, differences, tale_screens  # noqa: E402
+
+PARTITION_START = 2048  # sectors
+
+
+def make_disk(folder):
+    """A 40 MiB disk with one primary FAT16 partition; its mtools name."""
+    disk = os.path.join(folder, "disk.img")
+    with open(disk, "wb") as f:
+        f.truncate(40 << 20)
+    subprocess.run(["sfdisk", "-q", disk], input=f"label: dos\nstart={PARTITION_START}, type=6\n",
+                   text=True, check=True, capture_output=True)
+    tool("mkfs.fat", "-F", "16", "--offset", str(PARTITION_START), "-n", "HARDDISK", disk, "30720")
+    partition = f"{disk}@@{PARTITION_START * 512}"
+    source = os.path.join(folder, "source")
+    for name, size, flags in (("COMMAND.COM", 54645, ""), ("IO.SYS", 40774, "+h +s +r"),
+                              ("README.TXT", 1500, "+r"), ("SECRET.DAT", 900, "+h")):
+        with open(source, "wb") as f:
+            f.write(b"q" * size)
+        tool("mcopy", "-i", partition, source, "::" + name)
+        if flags:
+            tool("mattrib", "-i", partition, *flags.split(), "::" + name)
+    for name, flags in (("DOS", ""), ("WINDOWS", ""), ("ATTIC", "+h")):
+        tool("mmd", "-i", partition, "::" + name)
+        if flags:
+            tool("mattrib", "-i", partition, flags, "::" + name)
+    return disk, partition
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+class ContainersTest(tale_test.TaleTest):
+    # The floppy's run is tale_test's own.
+    test_a_whole_run_over_a_floppy_image = None
+
+    def test_a_whole_run_over_a_vhd_disk(self):
+        for needed in ("qemu-img", "sfdisk"):
+            self.assertIsNotNone(shutil.which(needed), f"{needed} is needed (tools/test-packages.txt)")
+        disk, partition = make_disk(self.folder)
+        tale = tale_of_image(partition)
+        tale.active_drive = "C:"
+        self.assertEqual(tale.counts["root"], 7)
+        vhd = os.path.join(self.folder, "disk.vhd")
+        tool("qemu-img", "convert", "-f", "raw", "-O", "vpc", disk, vhd)
+        before = digest(vhd)
+        page_one, page_two, closing, end_cursor = tale_screens(tale)
+
+        self.status_file = os.path.join(self.folder, "status")
+        command = (f"'{tale_test.PROGRAM}' C:; status=$?; echo $status > '{self.status_file}.new'; "
+                   f"mv '{self.status_file}.new' '{self.status_file}'; exit $status")
+        self.pane = Pane(command, self.drive_c, {"VOLQUILL_DISK_0": vhd}, name="vq-vhd")
+        self.wait_for_marker(21, 71, "Page 1", page_one, "page one")
+        self.turn_page("page one")
+        self.wait_for_marker(21, 68, "The End", page_two, "page two")
+        self.turn_page("page two")
+
+        deadline = time.monotonic() + SCREEN_WAIT
+        while not os.path.exists(self.status_file) or not self.pane.dead():
+            self.assertLess(time.monotonic(), deadline,
+                            "the program did not end:\n" + self.shown(self.pane.capture()))
+            time.sleep(POLL)
+        with open(self.status_file) as f:
+            self.assertEqual(f.read().strip(), "0", "the exit status")
+        grid = self.pane.capture()
+        settle = time.monotonic() + 5
+        while differences(grid, closing) and time.monotonic() < settle:
+            time.sleep(POLL)
+            grid = self.pane.capture()
+        self.assertEqual(differences(grid, closing), [], "the closing screen:\n" + self.shown(grid))
+        self.assertEqual(self.pane.cursor(), end_cursor)
+        self.assertEqual(digest(vhd), before, "the VHD changed")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]])
