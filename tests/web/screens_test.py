@@ -51,6 +51,17 @@ def attribute_of_classes(classes):
     return foreground | background << 4 | (0x80 if "blink" in names else 0)
 
 
+def cursor_of_dom(rows):
+    """(row, column) of the cell the page underlines as the cursor, or None."""
+    for number, row in enumerate(rows, 1):
+        column = 1
+        for classes, text in row:
+            if "cursor" in classes.split():
+                return (number, column)
+            column += len(text)
+    return None
+
+
 def cells_of_dom(rows):
     """The page's rows, each a list of [class, text] spans, as cells."""
     cells = []
@@ -65,10 +76,17 @@ def cells_of_dom(rows):
 
 
 def terminal_screens(tool, image, work):
+    """The screens, the exit status and the cursor at each screen."""
     out = os.path.join(work, "terminal")
     os.mkdir(out)
     subprocess.run([tool, out, "/", " A:", "A=" + image], check=True)
-    return read_screens(out)
+    screens, status = read_screens(out)
+    cursors = []
+    with open(os.path.join(out, "CURSOR.TXT")) as f:
+        for line in f.read().splitlines():
+            _, row, column, shown = line.split()
+            cursors.append((int(row), int(column)) if shown == "visible" else None)
+    return screens, status, cursors
 
 
 def read_screens(folder):
@@ -125,21 +143,36 @@ def wait_for(driver, script, seconds):
     raise AssertionError(f"the page never answered {script!r}")
 
 
-def chromium_screens(web_dir, image, work, screenshot=None):
+def type_at_key_waits(driver, seconds):
+    from selenium.webdriver.common.action_chains import ActionChains
+    deadline = time.monotonic() + seconds
+    typed = 0
+    while time.monotonic() < deadline and not driver.execute_script("return window.vqEnded"):
+        if driver.execute_script("return window.vqKeyWaitScreens.length") > typed:
+            typed += 1
+            ActionChains(driver).send_keys("x").perform()
+        time.sleep(0.1)
+
+
+def chromium_screens(web_dir, image, work, screenshot=None, real_keys=False):
     """With a screenshot's path, the page is photographed at its second
-    key wait (the first page of the tale), each wait standing 3 s."""
+    key wait (the first page of the tale), each wait standing 3 s. With
+    real_keys, the test types "x" at each key wait, through the page's
+    keydown handler, rather than the page pressing it itself."""
     from selenium.webdriver.common.by import By
     server = serve(web_dir)
     driver = chromium(work)
     try:
-        delay = "&keydelay=3000" if screenshot else ""
-        driver.get(f"http://127.0.0.1:{server.server_address[1]}/index.html?keys=auto&time=12:00:00{delay}")
+        query = "time=12:00:00" + ("" if real_keys else "&keys=auto") + ("&keydelay=3000" if screenshot else "")
+        driver.get(f"http://127.0.0.1:{server.server_address[1]}/index.html?{query}")
         wait_for(driver, "return document.body.dataset.ready === '1'", 60)
         picker = "folder" if os.path.isdir(image) else "image"
         driver.find_element(By.ID, picker).send_keys(image)
         if screenshot:
             wait_for(driver, "return window.vqKeyWaitScreens.length >= 2", 120)
             driver.save_screenshot(screenshot)
+        if real_keys:
+            type_at_key_waits(driver, 200)
         ended = wait_for(driver, "return window.vqEnded", 200)
         waits = driver.execute_script("return window.vqKeyWaitScreens")
         line = driver.find_element(By.ID, "status").text
@@ -147,7 +180,7 @@ def chromium_screens(web_dir, image, work, screenshot=None):
         driver.quit()
         server.shutdown()
     screens = [cells_of_dom(rows) for rows in waits + [ended["screen"]]]
-    return screens, ended["status"], line
+    return screens, ended["status"], line, [cursor_of_dom(rows) for rows in waits + [ended["screen"]]]
 
 
 def describe(cells, index):
@@ -185,15 +218,19 @@ def main():
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as work:
         image = fixtures.make(args.case, work, args.web_dir)
-        expected, expected_status = terminal_screens(args.tool, image, work)
+        expected, expected_status, expected_cursors = terminal_screens(args.tool, image, work)
+        cursors = None
         if args.where == "node":
             got, status, line = node_screens(args.web_dir, image, work)
         else:
-            got, status, line = chromium_screens(args.web_dir, image, work, args.screenshot)
+            got, status, line, cursors = chromium_screens(args.web_dir, image, work, args.screenshot,
+                                                          real_keys=args.case == "demo")
     # Page two, the second key wait's screen, tells of the disk.
     failures = compare(expected, got, skipped=(2,) if args.case == "folder" else ())
     if args.case == "folder" and not (len(got) > 1 and NO_FREE_LAND.search(screen_text(got[1]))):
         failures.append("page two of a folder does not tell of no free land")
+    if cursors is not None and cursors != expected_cursors:
+        failures.append(f"the page's cursor at each screen is {cursors}, the terminal build's {expected_cursors}")
     if status != expected_status:
         failures.append(f"status {status}, the terminal build's {expected_status}")
     if args.case == "damaged":
