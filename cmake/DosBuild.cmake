@@ -31,7 +31,7 @@ set(VOLQUILL_DOS_FLAGS
   -ffreestanding -fno-exceptions -fno-rtti -fno-pie -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -fno-stack-protector -fcf-protection=none
   -mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections
-  -Wall -Wextra)
+  -Wall -Wextra -DVOLQUILL_VERSION=\"${PROJECT_VERSION}\")
 
 find_program(VOLQUILL_DOS_LD NAMES ld.bfd ld)
 find_program(VOLQUILL_DOS_OBJDUMP NAMES objdump)
@@ -167,6 +167,10 @@ if(VOLQUILL_TESTS AND TARGET volquill_test_support)
                COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/dosbox/services_test.py
                        --emulator ${emulator} ${VOLQUILL_DOS_DIR}/VQCHECK.COM)
       set_tests_properties(${emulator}.services PROPERTIES TIMEOUT 300)
+      add_test(NAME ${emulator}.command_line
+               COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/dosbox/command_line_test.py
+                       --emulator ${emulator} ${VOLQUILL_DOS_DIR}/VOLQUILL.COM)
+      set_tests_properties(${emulator}.command_line PROPERTIES TIMEOUT 300)
     endforeach()
   endif()
 endif()

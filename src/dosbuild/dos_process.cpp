@@ -13,6 +13,7 @@ namespace {
 
 constexpr uint16_t kStdin = 0;
 constexpr uint16_t kStdout = 1;
+constexpr uint16_t kStderr = 2;
 // Device information (function 44h, subfunction 00h).
 constexpr uint16_t kIsDevice = 0x80;
 constexpr uint16_t kConsoleInput = 0x01;
@@ -61,10 +62,18 @@ bool DosProcess::StdinRedirected() { return !IsConsole(kStdin, kConsoleInput); }
 bool DosProcess::StdoutRedirected() { return !IsConsole(kStdout, kConsoleOutput); }
 
 void DosProcess::WriteStdout(const uint8_t* bytes, int count) {
+  WriteHandle(kStdout, bytes, count);
+}
+
+void DosProcess::WriteStderr(const uint8_t* bytes, int count) {
+  WriteHandle(kStderr, bytes, count);
+}
+
+void DosProcess::WriteHandle(uint16_t handle, const uint8_t* bytes, int count) {
   while (count > 0) {
     Registers r;
     r.ax = 0x4000;
-    r.bx = kStdout;
+    r.bx = handle;
     r.cx = static_cast<uint16_t>(count);
     r.dx = Offset(bytes);
     gate_.Call(r);

@@ -3,7 +3,8 @@
 /* pc::Process over DOS: the version (30h), the command tail in the program
  * segment prefix, device information of the standard handles (44h 00h),
  * standard output and input (40h, 3Fh), break checking (33h) and the end
- * of the program (4Ch). */
+ * of the program (4Ch); and standard error, which pc::Process leaves out
+ * because only the DOS build's answer to an unknown option writes there. */
 #pragma once
 
 #include <cstdint>
@@ -29,9 +30,12 @@ class DosProcess final : public pc::Process {
   bool BreakChecking() override;
   void SetBreakChecking(bool on) override;
   [[noreturn]] void Exit(uint8_t status) override;
+  // Handle 2, which COMMAND.COM never redirects: the console.
+  void WriteStderr(const uint8_t* bytes, int count);
 
  private:
   bool IsConsole(uint16_t handle, uint16_t console_bit);
+  void WriteHandle(uint16_t handle, const uint8_t* bytes, int count);
 
   CriticalErrorGate& gate_;
   uint8_t tail_[127] = {};

@@ -10,6 +10,7 @@
 #include "dosbuild/bios_clock.h"
 #include "dosbuild/bios_keyboard.h"
 #include "dosbuild/bios_video.h"
+#include "dosbuild/command_options.h"
 #include "dosbuild/critical_error_gate.h"
 #include "dosbuild/dos_process.h"
 #include "dosbuild/real_dos.h"
@@ -83,13 +84,14 @@ int main() {
   dosbuild::ScreenRecorder recorder;
   recorder.MarkStack();
   recorder.NoteCursor("start");
+  dosbuild::CriticalErrorGate gate;
+  dosbuild::DosProcess dos_process(gate);
+  RecordingProcess process(dos_process, recorder);
+  dosbuild::AnswerOptions(process, dos_process);
   dosbuild::IgnoreBreak();
   dosbuild::BiosVideo video;
   dosbuild::BiosKeyboard keyboard;
-  dosbuild::CriticalErrorGate gate;
   dosbuild::RealDos dos(gate);
-  dosbuild::DosProcess dos_process(gate);
-  RecordingProcess process(dos_process, recorder);
   KeyPressingClock clock(keyboard, process, recorder);
   pc::Pc platform{video, keyboard, clock, dos, process};
   vq::RunVolquill(platform);

@@ -3,33 +3,15 @@
 #include "host/usage.h"
 
 namespace host {
-namespace {
 
-constexpr Option kOptions[] = {
-    {"--help", Request::kHelp},
-    {"-h", Request::kHelp},
-    {"-?", Request::kHelp},
-    {"/?", Request::kHelp},  // as DOS programs take it
-    {"--version", Request::kVersion},
-    {"-V", Request::kVersion},
-    {"--", Request::kTale},
-};
-
-bool LooksLikeAnOption(std::string_view word) {
-  return !word.empty() && (word.front() == '-' || word.front() == '/');
-}
-
-}  // namespace
-
-std::span<const Option> Options() { return kOptions; }
+std::span<const Option> Options() { return vq::kOptionWords; }
 
 CommandLine ReadCommandLine(int argc, char** argv) {
-  if (argc < 2 || !LooksLikeAnOption(argv[1])) return {};
+  if (argc < 2 || !vq::LooksLikeAnOption(argv[1])) return {};
   std::string_view word = argv[1];
-  for (const Option& option : kOptions) {
-    if (option.word == word) return {option.request, 2, {}};
-  }
-  return {Request::kUnrecognized, 2, word};
+  Request request = vq::RequestOf(word, false);
+  if (request == Request::kUnrecognized) return {request, 2, word};
+  return {request, 2, {}};
 }
 
 std::string_view HelpText() {

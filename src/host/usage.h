@@ -9,14 +9,13 @@
 #include <span>
 #include <string_view>
 
+#include "tale/option_words.h"
+
 namespace host {
 
-enum class Request { kTale, kHelp, kVersion, kUnrecognized };
-
-struct Option {
-  std::string_view word;
-  Request request;  // kTale: "--", the end of the options
-};
+// The option words are the DOS build's too: one table for both.
+using Request = vq::OptionRequest;
+using Option = vq::OptionWord;
 
 struct CommandLine {
   Request request = Request::kTale;

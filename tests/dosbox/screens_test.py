@@ -385,12 +385,16 @@ def make_case(name, work, c_drive):
 
 
 def program(case):
-    """The DOS program the case runs: VQTEST.COM unless it names another."""
+    """The DOS program the case runs: VQTEST.COM unless it names another.
+    A case's c_files ({name: source}) go on C: beside it."""
     return case.get("program", "VQTEST.COM")
 
 
 def batch(case, mount_lines):
-    """The autoexec: the mounts, the run between its before and after."""
+    """The autoexec: the mounts, the run between its before and after, or
+    the case's own lines in their place."""
+    if "lines" in case:
+        return mount_lines + ["c:"] + case["lines"]
     return (mount_lines + ["c:"] + case["before"] + [f"C:\\{program(case)}{case['tail']}"]
             + case["after"])
 
@@ -399,6 +403,8 @@ def batch(case, mount_lines):
 
 def run_dosbox(work, c_drive, vqtest, case):
     shutil.copy(vqtest, c_drive / program(case))
+    for name, source in case.get("c_files", {}).items():
+        shutil.copy(source, c_drive / name)
     mounts = [f'mount c "{c_drive}"']
     for mount in case["mounts"]:
         if "image" in mount:
@@ -426,6 +432,8 @@ def run_dosbox_x(work, c_drive, vqtest, case):
     """The images go into the emulator's memory under images/, its C: is
     its folder c/, copied back into c_drive when the batch has ended."""
     files = [dict(path=f"c/{program(case)}", source=str(vqtest))]
+    files += [dict(path=f"c/{name}", source=str(source))
+              for name, source in case.get("c_files", {}).items()]
     mounts = ["mount c c"]
     for mount in case["mounts"]:
         if "image" not in mount:

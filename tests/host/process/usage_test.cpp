@@ -75,6 +75,58 @@ TEST(CommandLine, AFirstWordOfDashOrSlashIsAnOptionAndDecides) {
   }
 }
 
+// The one table both builds read: DOS takes every word but "--".
+TEST(OptionWords, EachWordAsTheTerminalBuildAndDosTakeIt) {
+  struct {
+    const char* word;
+    Request terminal;
+    Request dos;
+  } cases[] = {
+      {"/?", Request::kHelp, Request::kHelp},
+      {"-?", Request::kHelp, Request::kHelp},
+      {"-h", Request::kHelp, Request::kHelp},
+      {"--help", Request::kHelp, Request::kHelp},
+      {"--version", Request::kVersion, Request::kVersion},
+      {"-V", Request::kVersion, Request::kVersion},
+      {"--", Request::kTale, Request::kUnrecognized},
+      {"/X", Request::kUnrecognized, Request::kUnrecognized},
+      {"-X", Request::kUnrecognized, Request::kUnrecognized},
+      {"/H", Request::kUnrecognized, Request::kUnrecognized},
+      {"-v", Request::kUnrecognized, Request::kUnrecognized},
+      // A drive, or anything else that does not begin with - or /.
+      {"A:", Request::kTale, Request::kTale},
+      {"a:\\sub", Request::kTale, Request::kTale},
+      {"?", Request::kTale, Request::kTale},
+      {"", Request::kTale, Request::kTale},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(static_cast<int>(vq::RequestOf(c.word, false)), static_cast<int>(c.terminal));
+    EXPECT_EQ(static_cast<int>(vq::RequestOf(c.word, true)), static_cast<int>(c.dos));
+  }
+}
+
+// The DOS build reads the first word of its command tail.
+TEST(OptionWords, TheFirstWordOfACommandTail) {
+  struct {
+    const char* tail;
+    const char* word;
+  } cases[] = {
+      {"", ""},
+      {"   ", ""},
+      {" /?", "/?"},
+      {"/?", "/?"},
+      {"\t-h A:", "-h"},
+      {" A: /?", "A:"},
+      {" /?x", "/?x"},
+      {" --version\t", "--version"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    EXPECT_EQ(vq::FirstWord(c.tail), c.word);
+  }
+}
+
 TEST(Usage, TheTextsAreInTheUsualForm) {
   std::string_view help = host::HelpText();
   EXPECT_EQ(help.substr(0, 24), "Usage: volquill [DRIVE]\n");
