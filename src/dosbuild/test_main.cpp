@@ -64,7 +64,7 @@ class KeyPressingClock final : public dosbuild::BiosClock {
                    dosbuild::ScreenRecorder& recorder)
       : keyboard_(keyboard), process_(process), recorder_(recorder) {}
 
-  void Idle(pc::Waiting what) override {
+  void Idle(pc::Waiting what, uint32_t) override {
     if (what != pc::Waiting::kKey || keyboard_.KeyPending()) return;
     if (recorder_.screens() >= kMostScreens) process_.Exit(kStuckStatus);
     recorder_.RecordScreen();

@@ -161,25 +161,31 @@ int TellTale(std::string command_tail) {
                       options);
       session.SetScreenRows(options.rows);
     }
-    host::TerminalKeyboard keyboard(streams.KeysRead() ? STDIN_FILENO : -1, host::MonotonicNanoseconds);
+    // The loop alone waits and reads the terminal; the clock sleeps in it
+    // and the keyboard takes the keystrokes it has made.
     host::EventLoop events(
-        keyboard, &session,
-        [&display, &base, &session](host::TerminalEvent) {
-          if (!display) return;
-          host::RenderOptions options = OptionsFor(base, host::QueryTerminalSize(STDOUT_FILENO));
-          session.SetScreenRows(options.rows);
-          display->Redraw(options);
-        },
+        {streams.KeysRead() ? STDIN_FILENO : -1, session.event_fd()},
+        {[&display, &base, &session] {
+           if (!display) return;
+           host::RenderOptions options = OptionsFor(base, host::QueryTerminalSize(STDOUT_FILENO));
+           session.SetScreenRows(options.rows);
+           display->Redraw(options);
+         },
+         [&session] { session.HangUp(); }},
         host::MonotonicNanoseconds);
+    host::TerminalKeyboard keyboard(events);
     host::InstantWaits instant(host::MonotonicNanoseconds());
     const bool unwatched = streams.Unwatched();
     std::function<int64_t()> monotonic = host::MonotonicNanoseconds;
     if (unwatched) monotonic = [&instant] { return instant.MonotonicNow(); };
     host::TickClock host_clock(host::LocalNanosecondsSinceMidnight(), monotonic(), monotonic,
                                unwatched ? static_cast<host::Waiter&>(instant) : events);
-    host::BlinkingClock clock(host_clock, [&display](bool shown) {
-      if (display) display->SetBlinkShown(shown);
-    });
+    // Only cells the program blinks itself wake a wait at each half.
+    std::function<void(bool)> on_blink;
+    if (display && base.blink == host::BlinkMode::kSoft) {
+      on_blink = [&display](bool shown) { display->SetBlinkShown(shown); };
+    }
+    host::BlinkingClock clock(host_clock, std::move(on_blink));
     auto dos = host::MakeKernelDos(host::DriveSettingsFromEnvironment(environ), WorkingDirectory());
     host::PosixProcess process(
         screen,

@@ -18,7 +18,8 @@ void WaitForTicks(pc::Clock& clock, uint32_t length) {
   uint32_t previous = clock.Ticks();
   uint32_t passed = 0;
   while (passed < length) {
-    clock.Idle(pc::Waiting::kTick);
+    // Told what is left, a build that can sleep sleeps to the pause's end.
+    clock.Idle(pc::Waiting::kTick, length - passed);
     uint32_t now = clock.Ticks();
     passed += (now + pc::kTicksPerDay - previous) % pc::kTicksPerDay;
     previous = now;
@@ -46,7 +47,7 @@ void WaitForKey(Console& console) {
   FlushKeyboard(console);
   KeyText key = console.PollKey();
   while (key.Empty()) {
-    console.Platform().clock.Idle(pc::Waiting::kKey);
+    console.Platform().clock.Idle(pc::Waiting::kKey, pc::kNoTickLimit);
     key = console.PollKey();
   }
 }

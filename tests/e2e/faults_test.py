@@ -8,7 +8,7 @@ the opening screen; SIGTERM, SIGHUP and SIGINT at four moments of a run;
 command tails of 10,000 bytes, of control codes and escape sequences, of
 invalid UTF-8; standard input at its end or closed at each key wait;
 standard output a pipe nobody reads; the terminal gone without a hang-up
-signal; every other signal that
+signal; a storm of resize signals at a key wait; every other signal that
 ends a process; a stop that cannot happen (the program is the session's own
 command) and one that can; a terminal that stops reading when a signal
 comes, and a second signal then; standard streams closed or full; an
@@ -246,6 +246,46 @@ def terminal_gone(folder):
     return run, run.finish()
 
 
+def resize_storm(folder):
+    """kill -WINCH in a loop for one second at page one's key wait (a resize
+    dragged with the mouse): a few redraws, no more than one a tick, little
+    processor time, and the next key still turns the page at once."""
+    run = Run(cwd=folder)
+    run.wait_for(b"Page1", 0.5)
+    with run.lock:
+        before = len(run.output)
+    cpu_before = cpu_seconds(run.process.pid)
+    started = time.monotonic()
+    subprocess.run(["timeout", "1", "bash", "-c", 'while kill -WINCH "$0"; do :; done',
+                    str(run.process.pid)], check=False)
+    lasted = time.monotonic() - started
+    time.sleep(0.3)  # the redraw owed at the end of the storm
+    cpu = cpu_seconds(run.process.pid) - cpu_before
+    with run.lock:
+        clears = bytes(run.output[before:]).count(b"\x1b[2J")
+    pressed = time.monotonic()
+    run.press()
+    run.wait_for(b"TheEnd")
+    answer = time.monotonic() - pressed
+    run.press()
+    status = run.finish()
+    ticks = (lasted + 0.3) * 18.2
+    if not 1 <= clears <= ticks + 2:
+        raise AssertionError(f"{clears} redraws in {ticks:.0f} ticks of resize signals")
+    if cpu > 0.5:
+        raise AssertionError(f"{cpu:.2f} s of processor time for one second of resize signals")
+    if answer > 3.0:
+        raise AssertionError(f"the key after the storm took {answer:.1f} s to turn the page")
+    return run, status
+
+
+def cpu_seconds(pid):
+    """User and system time the process has used so far."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def stop_in_orphaned_group(folder):
     """SIGTSTP at page one while the program leads its own session (as the
     command of `tmux new`, `ssh -t` or `script -c`): the kernel drops the
@@ -457,6 +497,7 @@ CASES = {
     "standard output a full disk":
         (stdout_fault(None, "/dev/full", b"volquill: write error: No space left on device\n"), 1),
     "memory short of the drive's listing": (listing_without_memory, 1),
+    "resize storm at page one": (resize_storm, 0),
 }
 
 

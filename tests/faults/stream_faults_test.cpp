@@ -90,8 +90,8 @@ TEST(StreamFaultsDeathTest, AKeyWaitOnATerminalThatIsGoneEndsAsItsHangUpWould) {
         int fds[2];
         if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) std::_Exit(3);
         host::TerminalSession session(-1, -1);
-        host::TerminalKeyboard keyboard(fds[0], host::MonotonicNanoseconds);
-        host::EventLoop events(keyboard, &session, nullptr, host::MonotonicNanoseconds);
+        host::EventLoop events({fds[0], session.event_fd()}, {nullptr, [&session] { session.HangUp(); }},
+                               host::MonotonicNanoseconds);
         close(fds[1]);
         // The key waits go on for as long as no key comes.
         for (;;) events.WaitUntil(host::MonotonicNanoseconds() + 50'000'000, true);

@@ -8,7 +8,8 @@
 
 namespace fake {
 
-void VirtualClock::Idle(pc::Waiting what) {
+void VirtualClock::Idle(pc::Waiting what, uint32_t ticks) {
+  idle_ticks_.push_back(ticks);
   if (what == pc::Waiting::kKey && on_key_wait_) on_key_wait_();
   // Time passes in any case, so that a wait can never spin for ever.
   ++tick_idles_;

@@ -26,7 +26,7 @@ class VirtualClock final : public pc::Clock {
  public:
   uint32_t Ticks() override { return ticks_; }
   pc::TimeOfDay Now() override { return time_; }
-  void Idle(pc::Waiting what) override;
+  void Idle(pc::Waiting what, uint32_t ticks) override;
 
   void set_ticks(uint32_t ticks) { ticks_ = ticks % pc::kTicksPerDay; }
   void set_time(pc::TimeOfDay time) { time_ = time; }
@@ -34,11 +34,14 @@ class VirtualClock final : public pc::Clock {
   // Called when the program idles waiting for a key.
   void set_on_key_wait(std::function<void()> hook) { on_key_wait_ = std::move(hook); }
   uint64_t tick_idles() const { return tick_idles_; }
+  // The ticks each Idle() was told nothing changes for, in order.
+  const std::vector<uint32_t>& idle_ticks() const { return idle_ticks_; }
 
  private:
   uint32_t ticks_ = 0;
   pc::TimeOfDay time_{12, 0, 0, 0};
   uint64_t tick_idles_ = 0;
+  std::vector<uint32_t> idle_ticks_;
   std::function<void()> on_key_wait_;
 };
 

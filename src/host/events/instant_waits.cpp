@@ -10,7 +10,8 @@ constexpr uint16_t kSpaceBar = 0x3920;  // scan code 39h, character " "
 }  // namespace
 
 void InstantWaits::WaitUntil(int64_t monotonic_deadline, bool until_key) {
-  if (monotonic_deadline > now_) now_ = monotonic_deadline;
+  // A key wait with no deadline finds its key now: the clock stays.
+  if (monotonic_deadline != kNoDeadline && monotonic_deadline > now_) now_ = monotonic_deadline;
   if (until_key) key_waiting_ = true;
 }
 

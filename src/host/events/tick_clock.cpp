@@ -51,13 +51,16 @@ pc::TimeOfDay TimeOfDayAt(int64_t ns) {
                        static_cast<uint8_t>(in_day % 1'000'000'000 / 10'000'000)};
 }
 
-int64_t NextTickAt(int64_t ns) {
+int64_t TickStepsAt(int64_t ns, uint32_t steps) {
   int64_t day_start = ns - InDay(ns);
-  unsigned __int128 next = TicksAt(ns) + 1;
-  if (next >= pc::kTicksPerDay) return day_start + kNanosecondsPerDay;
-  // The first ns at which the count reaches next: ceil(next * scale / rate).
-  return day_start + static_cast<int64_t>((next * kTickScale + kTickRate - 1) / kTickRate);
+  uint64_t target = uint64_t{TicksAt(ns)} + steps;
+  int64_t day = day_start + static_cast<int64_t>(target / pc::kTicksPerDay) * kNanosecondsPerDay;
+  unsigned __int128 tick = target % pc::kTicksPerDay;
+  // The first ns at which the count reaches tick: ceil(tick * scale / rate).
+  return day + static_cast<int64_t>((tick * kTickScale + kTickRate - 1) / kTickRate);
 }
+
+int64_t NextTickAt(int64_t ns) { return TickStepsAt(ns, 1); }
 
 TickClock::TickClock(int64_t local_at_start, int64_t monotonic_at_start,
                      std::function<int64_t()> monotonic_ns, Waiter& waiter)
@@ -74,10 +77,15 @@ uint32_t TickClock::Ticks() { return TicksAt(LocalNow()); }
 
 pc::TimeOfDay TickClock::Now() { return TimeOfDayAt(LocalNow()); }
 
-void TickClock::Idle(pc::Waiting what) {
-  int64_t local = LocalNow();
-  int64_t deadline = monotonic_at_start_ + (NextTickAt(local) - local_at_start_);
-  waiter_.WaitUntil(deadline, what == pc::Waiting::kKey);
+void TickClock::Idle(pc::Waiting what, uint32_t ticks) {
+  const bool until_key = what == pc::Waiting::kKey;
+  int64_t deadline = kNoDeadline;
+  if (!until_key || ticks != pc::kNoTickLimit) {
+    int64_t local = LocalNow();
+    uint32_t steps = ticks == 0 ? 1 : ticks;
+    deadline = monotonic_at_start_ + (TickStepsAt(local, steps) - local_at_start_);
+  }
+  waiter_.WaitUntil(deadline, until_key);
 }
 
 }  // namespace host

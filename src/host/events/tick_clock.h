@@ -4,7 +4,8 @@
 // ticks a second since midnight) and the DOS time of day, both from the
 // local time read once at start and carried on by the monotonic clock, so
 // that setting the wall clock meanwhile makes no jump. Idle() sleeps until
-// the next tick, watching input and signals meanwhile.
+// the tick the wait ends at (a key wait: until a key comes), watching input
+// and signals meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +26,15 @@ int64_t LocalNanosecondsSinceMidnight();
 uint32_t TicksAt(int64_t ns);
 pc::TimeOfDay TimeOfDayAt(int64_t ns);
 int64_t NextTickAt(int64_t ns);
+// The first moment at which the count has stepped steps times after ns (the
+// step from the day's last tick to 0 is one of them).
+int64_t TickStepsAt(int64_t ns, uint32_t steps);
 
-// Sleeps until a moment of the monotonic clock; with until_key it ends as
-// soon as a keystroke is queued.
+// A wait without an end in time: only a key (or a signal) ends it.
+inline constexpr int64_t kNoDeadline = INT64_MAX;
+
+// Sleeps until a moment of the monotonic clock (kNoDeadline: none); with
+// until_key it ends as soon as a keystroke is queued.
 class Waiter {
  public:
   virtual void WaitUntil(int64_t monotonic_deadline, bool until_key) = 0;
@@ -45,7 +52,7 @@ class TickClock final : public pc::Clock {
 
   uint32_t Ticks() override;
   pc::TimeOfDay Now() override;
-  void Idle(pc::Waiting what) override;
+  void Idle(pc::Waiting what, uint32_t ticks) override;
 
  private:
   int64_t LocalNow() const;

@@ -15,85 +15,57 @@ namespace {
 // A pipe stands in for the terminal in raw mode: reads never wait.
 class KeyboardOnPipe : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(pipe2(fds_, O_NONBLOCK | O_CLOEXEC), 0);
-  }
-  void TearDown() override {
-    close(fds_[0]);
-    if (fds_[1] >= 0) close(fds_[1]);
+  ~KeyboardOnPipe() override {
+    for (int fd : fds_)
+      if (fd >= 0) close(fd);
   }
   void Type(const std::string& bytes) {
     ASSERT_EQ(write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  void HangUp() {
-    close(fds_[1]);
-    fds_[1] = -1;
-  }
 
   int64_t now_ = 1'000'000'000;
   int fds_[2] = {-1, -1};
+  bool opened_ = pipe2(fds_, O_NONBLOCK | O_CLOEXEC) == 0;
+  host::EventLoop events_{{fds_[0], -1}, {}, [this] { return now_; }};
+  host::TerminalKeyboard keyboard_{events_};
 };
 
 TEST_F(KeyboardOnPipe, KeysTypedAreQueuedWhenTheProgramLooks) {
-  host::TerminalKeyboard keyboard(fds_[0], [this] { return now_; });
-  EXPECT_FALSE(keyboard.KeyPending());
+  ASSERT_TRUE(opened_);
+  EXPECT_FALSE(keyboard_.KeyPending());
   Type("x\x1b[A");
-  ASSERT_TRUE(keyboard.KeyPending());
-  EXPECT_EQ(keyboard.ReadKey(), 0x2D78);
-  ASSERT_TRUE(keyboard.KeyPending());
-  EXPECT_EQ(keyboard.ReadKey(), 0x4800);
-  EXPECT_FALSE(keyboard.KeyPending());
+  ASSERT_TRUE(keyboard_.KeyPending());
+  EXPECT_EQ(keyboard_.ReadKey(), 0x2D78);
+  ASSERT_TRUE(keyboard_.KeyPending());
+  EXPECT_EQ(keyboard_.ReadKey(), 0x4800);
+  EXPECT_FALSE(keyboard_.KeyPending());
 }
 
 TEST_F(KeyboardOnPipe, AnEscIsTheEscKeyOnlyOnceTheTimeoutHasPassed) {
-  host::TerminalKeyboard keyboard(fds_[0], [this] { return now_; });
   Type("\x1b");
-  EXPECT_FALSE(keyboard.KeyPending());
-  int64_t deadline = 0;
-  ASSERT_TRUE(keyboard.TimeoutDue(deadline));
-  EXPECT_EQ(deadline, now_ + host::kEscapeTimeout);
+  EXPECT_FALSE(keyboard_.KeyPending());
   now_ += host::kEscapeTimeout - 1;
-  EXPECT_FALSE(keyboard.KeyPending());
+  EXPECT_FALSE(keyboard_.KeyPending());
   now_ += 1;
-  ASSERT_TRUE(keyboard.KeyPending());
-  EXPECT_EQ(keyboard.ReadKey(), 0x011B);
-  EXPECT_FALSE(keyboard.TimeoutDue(deadline));
+  ASSERT_TRUE(keyboard_.KeyPending());
+  EXPECT_EQ(keyboard_.ReadKey(), 0x011B);
+  EXPECT_FALSE(keyboard_.KeyPending());
 }
 
 TEST_F(KeyboardOnPipe, ASequenceInTwoPartsWithinTheTimeoutIsOneKey) {
-  host::TerminalKeyboard keyboard(fds_[0], [this] { return now_; });
   Type("\x1b[");
-  EXPECT_FALSE(keyboard.KeyPending());
+  EXPECT_FALSE(keyboard_.KeyPending());
   now_ += host::kEscapeTimeout / 2;
   Type("24~");
   now_ += host::kEscapeTimeout;
-  ASSERT_TRUE(keyboard.KeyPending());
-  EXPECT_EQ(keyboard.ReadKey(), 0x8600);
-  EXPECT_FALSE(keyboard.KeyPending());
+  ASSERT_TRUE(keyboard_.KeyPending());
+  EXPECT_EQ(keyboard_.ReadKey(), 0x8600);
+  EXPECT_FALSE(keyboard_.KeyPending());
 }
 
-TEST_F(KeyboardOnPipe, NoKeyboardHasNoKeys) {
-  host::TerminalKeyboard keyboard(-1, [this] { return now_; });
-  EXPECT_FALSE(keyboard.KeyPending());
-}
-
-// The waits below return at once when right; wrong, they would sleep a minute.
-TEST_F(KeyboardOnPipe, AKeyWaitEndsWhenAKeyIsThere) {
-  host::TerminalKeyboard keyboard(fds_[0], host::MonotonicNanoseconds);
-  host::EventLoop events(keyboard, nullptr, nullptr, host::MonotonicNanoseconds);
-  Type("q");
-  events.WaitUntil(host::MonotonicNanoseconds() + 60'000'000'000, true);
-  ASSERT_TRUE(keyboard.KeyPending());
-  EXPECT_EQ(keyboard.ReadKey(), 0x1071);
-}
-
-TEST_F(KeyboardOnPipe, AWaitThatIsDueReturnsAndAHangUpIsNoEndlessInput) {
-  host::TerminalKeyboard keyboard(fds_[0], host::MonotonicNanoseconds);
-  host::EventLoop events(keyboard, nullptr, nullptr, host::MonotonicNanoseconds);
-  events.WaitUntil(host::MonotonicNanoseconds() - 1, false);
-  HangUp();
-  events.WaitUntil(host::MonotonicNanoseconds() + 20'000'000, false);
-  EXPECT_EQ(keyboard.fd(), -1);
+TEST(Keyboard, NoKeyboardHasNoKeys) {
+  host::EventLoop events({-1, -1}, {}, [] { return int64_t{0}; });
+  host::TerminalKeyboard keyboard(events);
   EXPECT_FALSE(keyboard.KeyPending());
 }
 

@@ -75,16 +75,51 @@ TEST(TickClock, AdvancesWithTheMonotonicClockAndIdlesToTheNextTick) {
   EXPECT_EQ(clock.Now().hour, 0);
   EXPECT_EQ(clock.Now().hundredths, 50);
 
-  clock.Idle(pc::Waiting::kTick);
-  clock.Idle(pc::Waiting::kKey);
-  ASSERT_EQ(waiter.deadlines.size(), 2u);
-  EXPECT_FALSE(waiter.keys[0]);
-  EXPECT_TRUE(waiter.keys[1]);
+  clock.Idle(pc::Waiting::kTick, 1);
+  clock.Idle(pc::Waiting::kKey, pc::kNoTickLimit);
+  clock.Idle(pc::Waiting::kKey, 8);
+  clock.Idle(pc::Waiting::kTick, 36);
+  ASSERT_EQ(waiter.deadlines.size(), 4u);
+  EXPECT_EQ(waiter.keys, (std::vector<bool>{false, true, true, false}));
+  // A key wait with no tick to end it sleeps until a key comes.
+  EXPECT_EQ(waiter.deadlines[1], host::kNoDeadline);
   int64_t wait = waiter.deadlines[0] - monotonic;
   EXPECT_GT(wait, 0);
   EXPECT_LE(wait, 54'926'000);
+  // Told the length of the pause, the clock sleeps through all of it.
+  EXPECT_GT(waiter.deadlines[3] - waiter.deadlines[0], 35 * 54'925'000);
+  EXPECT_LT(waiter.deadlines[3] - waiter.deadlines[0], 35 * 54'926'000);
+  monotonic = waiter.deadlines[2];
+  EXPECT_EQ(clock.Ticks(), 17u);
+  monotonic = waiter.deadlines[3] - 1;
+  EXPECT_EQ(clock.Ticks(), 44u);
   monotonic = waiter.deadlines[0];
   EXPECT_EQ(clock.Ticks(), 10u);
+}
+
+// Wrong by one tick, a pause would end a tick early or late; across
+// midnight the step from the last tick to 0 is one step like any other.
+TEST(TickClock, StepsAheadEndAtTheFirstMomentOfTheirTick) {
+  struct {
+    int64_t ns;
+    uint32_t steps;
+    uint32_t want_ticks;
+  } cases[] = {
+      {0, 1, 1},
+      {kSecond, 36, 54},
+      {3600 * kSecond + 17, 65535, 131078},
+      {host::kNanosecondsPerDay - kSecond, 19, 0},
+      {host::kNanosecondsPerDay - kSecond, 21, 2},
+      {host::kNanosecondsPerDay - 1, 1, 0},
+      {5 * kSecond, 65535u * 18, 91 + 65535u * 18},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    int64_t end = host::TickStepsAt(c.ns, c.steps);
+    EXPECT_EQ(host::TicksAt(end), c.want_ticks);
+    EXPECT_NE(host::TicksAt(end - 1), c.want_ticks);
+  }
+  EXPECT_EQ(host::TickStepsAt(1234567, 1), host::NextTickAt(1234567));
 }
 
 }  // namespace

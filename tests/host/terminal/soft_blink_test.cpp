@@ -27,7 +27,7 @@ TEST(SoftBlink, EveryWaitFirstSetsTheHalfOfItsTick) {
   std::vector<bool> halves;
   host::BlinkingClock clock(ticks, [&halves](bool shown) { halves.push_back(shown); });
   ticks.set_ticks(6);
-  for (int i = 0; i < 4; ++i) clock.Idle(pc::Waiting::kTick);
+  for (int i = 0; i < 4; ++i) clock.Idle(pc::Waiting::kTick, 1);
   EXPECT_EQ(halves, (std::vector<bool>{true, true, false, false}));
   EXPECT_EQ(clock.Ticks(), 10u);
 }
