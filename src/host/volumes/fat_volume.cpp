@@ -62,31 +62,79 @@ uint32_t DecodeEntry(FatType type, uint32_t cluster, const uint8_t* bytes) {
   return 0;
 }
 
+// Whole groups of FAT16 or FAT32 entries, counted in vector registers:
+// GCC's and Clang's vector types make the comparison eight or sixteen lanes
+// wide at every optimisation level, so that counting keeps up with the
+// bytes coming in. A lane that compares equal is all ones, so subtracting
+// it counts it; no lane can overflow within one block of kCountBlockEntries.
+using Lanes32 = uint32_t __attribute__((vector_size(16)));
+using Lanes16 = uint16_t __attribute__((vector_size(16)));
+constexpr size_t kLaneBytes = 16;
+
+template <typename Lanes>
+uint64_t CountZeroLanes(const uint8_t* bytes, size_t groups, Lanes mask) {
+  Lanes zeros = {};
+  for (size_t group = 0; group < groups; ++group) {
+    Lanes value;
+    std::memcpy(&value, bytes + group * kLaneBytes, kLaneBytes);
+    zeros -= reinterpret_cast<Lanes>((value & mask) == 0);
+  }
+  uint64_t total = 0;
+  for (size_t lane = 0; lane < kLaneBytes / sizeof zeros[0]; ++lane) total += zeros[lane];
+  return total;
+}
+
+bool Fat12EntryZero(const uint8_t* fat, uint32_t i) {
+  const uint8_t* at = fat + i + i / 2;
+  return ((i & 1) ? (at[0] >> 4 | at[1] << 4) : (at[0] | (at[1] & 0x0F) << 8)) == 0;
+}
+
+bool Fat16EntryZero(const uint8_t* fat, uint32_t i) { return (fat[2 * i] | fat[2 * i + 1]) == 0; }
+
+bool Fat32EntryZero(const uint8_t* fat, uint32_t i) {
+  // The top four bits are reserved.
+  return (fat[4 * size_t{i}] | fat[4 * size_t{i} + 1] | fat[4 * size_t{i} + 2] |
+          (fat[4 * size_t{i} + 3] & 0x0F)) == 0;
+}
+
+// The entries first .. end - 1 one by one.
+template <bool (*kZero)(const uint8_t*, uint32_t)>
+uint64_t CountOneByOne(const uint8_t* fat, uint32_t first, uint32_t end) {
+  uint64_t zeros = 0;
+  for (uint32_t i = first; i < end; ++i) zeros += kZero(fat, i);
+  return zeros;
+}
+
+// The entries first .. end - 1: one by one up to a whole group, then group
+// by group, then one by one again.
+template <typename Lanes, bool (*kZero)(const uint8_t*, uint32_t)>
+uint64_t CountInGroups(const uint8_t* fat, uint32_t first, uint32_t end, Lanes mask) {
+  constexpr uint32_t kPerGroup = kLaneBytes / sizeof(Lanes{}[0]);
+  uint32_t head = std::min(end, (first + kPerGroup - 1) / kPerGroup * kPerGroup);
+  uint32_t groups = (end - head) / kPerGroup;
+  uint32_t tail = head + groups * kPerGroup;
+  return CountOneByOne<kZero>(fat, first, head) +
+         CountZeroLanes(fat + size_t{head} * sizeof(Lanes{}[0]), groups, mask) +
+         CountOneByOne<kZero>(fat, tail, end);
+}
+
 // The entries equal to 0 among entries first .. end - 1 of a stretch of
 // the FAT that begins with entry 0 of the stretch.
 uint64_t CountZeroEntries(FatType type, const uint8_t* fat, uint32_t first, uint32_t end) {
-  uint64_t zeros = 0;
   switch (type) {
     case FatType::kFat12:
-      for (uint32_t i = first; i < end; ++i) {
-        const uint8_t* at = fat + i + i / 2;
-        uint32_t value = (i & 1) ? (at[0] >> 4 | at[1] << 4) : (at[0] | (at[1] & 0x0F) << 8);
-        zeros += value == 0;
-      }
-      break;
+      // At most 4,084 clusters: one by one is quick enough.
+      return CountOneByOne<Fat12EntryZero>(fat, first, end);
     case FatType::kFat16:
-      for (uint32_t i = first; i < end; ++i) zeros += (fat[2 * i] | fat[2 * i + 1]) == 0;
-      break;
-    case FatType::kFat32:
-      for (uint32_t i = first; i < end; ++i) {
-        uint32_t value;
-        std::memcpy(&value, fat + 4 * size_t{i}, sizeof value);
-        // Little-endian on disk; the top four bits are reserved.
-        zeros += (le32toh(value) & 0x0FFFFFFF) == 0;
-      }
-      break;
+      return CountInGroups<Lanes16, Fat16EntryZero>(fat, first, end, Lanes16{} + 0xFFFF);
+    case FatType::kFat32: {
+      // The mask in the entries' own byte order, little-endian on disk.
+      uint32_t reserved_bits_clear = htole32(0x0FFFFFFF);
+      return CountInGroups<Lanes32, Fat32EntryZero>(fat, first, end,
+                                                     Lanes32{} + reserved_bits_clear);
+    }
   }
-  return zeros;
+  return 0;
 }
 
 // Appends the entries of one stretch of a directory; false once the end
