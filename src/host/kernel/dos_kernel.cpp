@@ -163,7 +163,7 @@ Status DosKernel::Walk(uint8_t drive, const DosPath& path, DirPath& directory) {
     if (!(entry.attributes & kDirectory) || entry.name == "." || entry.name == "..") {
       return Status::Error(pc::kPathNotFound);
     }
-    directory.push_back(PathStep{entry.name, std::string(entry.host_name.view()), entry.first_cluster});
+    directory.push_back(PathStep{std::string(entry.name.view()), std::string(entry.host_name.view()), entry.first_cluster});
   }
   return {};
 }

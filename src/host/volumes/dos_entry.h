@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,8 +53,45 @@ class HostName {
   bool owned_ = false;
 };
 
+// An entry's DOS name ("NAME.EXT", at most twelve characters, or "." and
+// ".."), held in place as a string would be, without one's size.
+class ShortName {
+ public:
+  // "NAME.EXT" at its longest; a longer text is cut.
+  static constexpr size_t kCapacity = 12;
+
+  ShortName() = default;
+  ShortName(std::string_view text) { *this = text; }
+  ShortName(const char* text) { *this = std::string_view(text); }
+  ShortName& operator=(std::string_view text) {
+    size_ = static_cast<uint8_t>(text.size() < kCapacity ? text.size() : kCapacity);
+    std::memcpy(text_, text.data(), size_);
+    text_[size_] = '\0';
+    return *this;
+  }
+  ShortName& operator=(const char* text) { return *this = std::string_view(text); }
+  ShortName& operator=(const std::string& text) { return *this = std::string_view(text); }
+
+  std::string_view view() const { return {text_, size_}; }
+  operator std::string_view() const { return view(); }
+  const char* data() const { return text_; }
+  const char* c_str() const { return text_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  size_t find_first_not_of(char c) const { return view().find_first_not_of(c); }
+
+  friend bool operator==(const ShortName& a, const ShortName& b) { return a.view() == b.view(); }
+  friend bool operator==(const ShortName& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const ShortName& a, const char* b) { return a.view() == b; }
+  friend std::ostream& operator<<(std::ostream& out, const ShortName& name) { return out << name.view(); }
+
+ private:
+  char text_[kCapacity + 1] = {};
+  uint8_t size_ = 0;
+};
+
 struct DirEntry {
-  std::string name;  // "NAME.EXT" or "NAME"
+  ShortName name;  // "NAME.EXT" or "NAME"
   Fcb fcb{};
   uint8_t attributes = 0;
   // The file system keeps the attributes itself (a vfat mount, a
@@ -65,6 +103,7 @@ struct DirEntry {
   uint32_t first_cluster = 0;  // image drives
   HostName host_name;          // host-directory drives
 };
+static_assert(sizeof(DirEntry) <= 56, "an entry of a large host directory stays small");
 
 struct FcbHash {
   size_t operator()(const Fcb& fcb) const {

@@ -141,50 +141,54 @@ std::string AliasWithNumber(const AliasBasis& basis, size_t prefix, uint32_t num
 
 constexpr int kMostDigits = 6;
 
-// The names a directory has handed out, by FCB form: open addressing over
-// eleven bytes each, as a directory of a hundred thousand names would
-// spend several times its names' size on a set of strings.
+// The names a directory has handed out, by a 64-bit hash of their FCB
+// form in an open-addressing table: a directory of a hundred thousand
+// names would spend several times its names' size on a set of strings.
+// Two names of one hash, one chance in 2^64 for each pair, would only
+// give the second an alias.
 class TakenNames {
  public:
-  explicit TakenNames(size_t expected) : slots_(std::bit_ceil(expected * 2 + 2)) {}
+  explicit TakenNames(size_t expected) : slots_(std::bit_ceil(expected + expected / 2 + 2)) {}
 
   // false when the name was taken already.
   bool Take(std::string_view name) {
-    Fcb fcb = ToFcb(name);
-    if (count_ * 2 + 2 > slots_.size()) Grow();
+    uint64_t hash = HashOf(ToFcb(name));
+    if ((count_ + 1) * 3 > slots_.size() * 2) Grow();
     size_t mask = slots_.size() - 1;
-    size_t slot = FcbHash(fcb) & mask;
+    size_t slot = static_cast<size_t>(hash) & mask;
     while (slots_[slot] != kEmpty) {
-      if (slots_[slot] == fcb) return false;
+      if (slots_[slot] == hash) return false;
       slot = (slot + 1) & mask;
     }
-    slots_[slot] = fcb;
+    slots_[slot] = hash;
     ++count_;
     return true;
   }
 
  private:
-  static constexpr Fcb kEmpty{};
+  static constexpr uint64_t kEmpty = 0;
 
-  static size_t FcbHash(const Fcb& fcb) {
+  // FNV-1a, never 0 (which marks an empty slot).
+  static uint64_t HashOf(const Fcb& fcb) {
     uint64_t hash = 14695981039346656037ull;
     for (uint8_t byte : fcb) hash = (hash ^ byte) * 1099511628211ull;
-    return static_cast<size_t>(hash);
+    hash ^= hash >> 29;
+    return hash == kEmpty ? 1 : hash;
   }
 
   void Grow() {
-    std::vector<Fcb> old(slots_.size() * 2);
+    std::vector<uint64_t> old(slots_.size() * 2);
     old.swap(slots_);
     size_t mask = slots_.size() - 1;
-    for (const Fcb& fcb : old) {
-      if (fcb == kEmpty) continue;
-      size_t slot = FcbHash(fcb) & mask;
+    for (uint64_t hash : old) {
+      if (hash == kEmpty) continue;
+      size_t slot = static_cast<size_t>(hash) & mask;
       while (slots_[slot] != kEmpty) slot = (slot + 1) & mask;
-      slots_[slot] = fcb;
+      slots_[slot] = hash;
     }
   }
 
-  std::vector<Fcb> slots_;
+  std::vector<uint64_t> slots_;
   size_t count_ = 0;
 };
 
