@@ -45,7 +45,8 @@ function writeScreen(run) {
 }
 
 function driveAt(where) {
-  if (!fs.statSync(where).isDirectory()) return { image: new Uint8Array(fs.readFileSync(where)) };
+  // A Blob, as a dropped file is, so that the image is read in blocks.
+  if (!fs.statSync(where).isDirectory()) return { image: new Blob([fs.readFileSync(where)]) };
   const files = [];
   const walk = (folder, prefix) => {
     for (const name of fs.readdirSync(folder).sort()) {
@@ -65,6 +66,8 @@ async function main() {
   const run = new VqTaleRun(module, driveAt(imagePath), {
     startTicks: 0,
     standingTime: [12, 0, 0],
+    // Small blocks, so that reads cross them and a run loads many times.
+    imageBlockBytes: 4096,
     now: () => nowMs,
     setTimer,
     clearTimer,
@@ -86,7 +89,7 @@ async function main() {
   writeScreen(run);
   fs.writeFileSync(path.join(outputDir, "STATUS.TXT"), ended.status + "\r\n");
   fs.writeFileSync(path.join(outputDir, "LINE.TXT"), ended.line);
-  process.stdout.write("replays: " + (run.log.length + 1) + "\n");
+  process.stdout.write("waits: " + run.log.length + ", blocks loaded: " + (run.image ? run.image.blocks.size : 0) + "\n");
 }
 
 main().catch((error) => {

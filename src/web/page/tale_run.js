@@ -16,6 +16,58 @@ const VQ_TICKS_PER_DAY = 1573040;
 const VQ_WAIT_TICKS = 0;
 const VQ_WAIT_KEY = 1;
 
+// An image the run reads. A dropped file can be far larger than a page
+// may hold, so a Blob is read in blocks as the program asks for them: a
+// read of bytes not yet loaded ends the run as a wait does, the blocks are
+// loaded, and the run is replayed with the same log. Bytes already in
+// memory (the demo, a test's) are read as they are.
+const VQ_IMAGE_BLOCK = 1 << 20;
+
+class VqImage {
+  constructor(source, blockBytes) {
+    this.blockBytes = blockBytes || VQ_IMAGE_BLOCK;
+    this.bytes = source instanceof Uint8Array ? source : null;
+    this.blob = this.bytes ? null : source;
+    this.size = this.bytes ? this.bytes.length : source.size;
+    this.blocks = new Map();
+  }
+
+  // Copies length bytes at offset into target; false when they are not
+  // all loaded (missing then names the blocks to load).
+  copy(offset, target, missing) {
+    if (this.bytes) {
+      target.set(this.bytes.subarray(offset, offset + target.length));
+      return true;
+    }
+    const first = Math.floor(offset / this.blockBytes);
+    const last = Math.floor((offset + target.length - 1) / this.blockBytes);
+    for (let block = first; block <= last; ++block) {
+      if (!this.blocks.has(block)) missing.push(block);
+    }
+    if (missing.length) return false;
+    for (let block = first, done = 0; block <= last; ++block) {
+      const bytes = this.blocks.get(block);
+      const from = Math.max(offset + done - block * this.blockBytes, 0);
+      const part = bytes.subarray(from, Math.min(bytes.length, from + target.length - done));
+      target.set(part, done);
+      done += part.length;
+    }
+    return true;
+  }
+
+  async load(blocks) {
+    for (const block of blocks) {
+      const start = block * this.blockBytes;
+      const slice = this.blob.slice(start, Math.min(this.size, start + this.blockBytes));
+      this.blocks.set(block, new Uint8Array(await slice.arrayBuffer()));
+    }
+  }
+}
+
+class VqNeedBytes {
+  constructor(blocks) { this.blocks = blocks; }
+}
+
 class VqWait {
   constructor(what, ticks) { this.what = what; this.ticks = ticks; }
 }
@@ -46,13 +98,15 @@ function vqWords(memory, places, values) {
 }
 
 class VqTaleRun {
-  // drive: { image: Uint8Array } or { files: [{ path, size, modified }] }.
+  // drive: { image: Uint8Array or Blob } or { files: [{ path, size, modified }] }.
   // options: startTicks, standingTime ([h, m, s] or null), now and
-  // setTimer/clearTimer in place of the page's, and the hooks
+  // setTimer/clearTimer in place of the page's, imageBlockBytes (how much
+  // of a Blob one load reads), and the hooks
   // onDraw(run), onKeyWait(run), onEnd(run, status), onFailure(run, error), onBell(run).
   constructor(module, drive, options) {
     this.module = module;
     this.drive = drive;
+    this.image = drive.image ? new VqImage(drive.image, options.imageBlockBytes) : null;
     this.options = options;
     // A test may run the clock and the timers itself.
     this.now = options.now || vqNowMs;
@@ -127,9 +181,11 @@ class VqTaleRun {
     const imports = {
       page: {
         read_image(offset, pointer, length) {
-          const image = run.drive.image;
-          if (offset + length > image.length) return 1;
-          new Uint8Array(exports.memory.buffer, pointer, length).set(image.subarray(offset, offset + length));
+          if (offset + length > run.image.size) return 1;
+          const missing = [];
+          if (!run.image.copy(offset, new Uint8Array(exports.memory.buffer, pointer, length), missing)) {
+            throw new VqNeedBytes(missing);
+          }
           return 0;
         },
         idle(what, ticks) {
@@ -162,15 +218,26 @@ class VqTaleRun {
     try {
       exports._initialize();
       if (this.drive.files) this.tellFiles(exports);
-      exports.vq_run(this.drive.image ? this.drive.image.length : -1, this.startTicks % VQ_TICKS_PER_DAY,
+      exports.vq_run(this.image ? this.image.size : -1, this.startTicks % VQ_TICKS_PER_DAY,
                      standing ? 1 : 0, standing ? standing[0] : 0, standing ? standing[1] : 0,
                      standing ? standing[2] : 0);
       this.fail(new Error("the program returned"));
     } catch (thrown) {
       if (thrown instanceof VqWait) return this.wait(thrown);
+      if (thrown instanceof VqNeedBytes) return this.loadAndReplay(thrown.blocks);
       if (thrown instanceof VqEnd) this.end(thrown.status);
       else this.fail(thrown);
     }
+  }
+
+  async loadAndReplay(blocks) {
+    try {
+      await this.image.load(blocks);
+    } catch (error) {
+      this.fail(error);
+      return null;
+    }
+    return this.step();
   }
 
   tellFiles(exports) {

@@ -134,9 +134,9 @@ function vqStart(drive, label) {
   vqRun.start();
 }
 
-async function vqStartImage(file) {
-  const image = new Uint8Array(await file.arrayBuffer());
-  vqStart({ image }, file.name);
+// The file itself: the run reads the blocks it needs, not the whole image.
+function vqStartImage(file) {
+  vqStart({ image: file }, file.name);
 }
 
 function vqStartFolder(files) {
