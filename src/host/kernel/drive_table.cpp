@@ -76,8 +76,16 @@ std::unique_ptr<Volume> Failing(Status status) {
   return std::make_unique<FailingVolume>(status.fault.value_or(pc::CriticalCode::kUnknownMedia));
 }
 
-void Tell(char letter, const std::string& problem) {
-  if (!problem.empty()) std::fprintf(stderr, "volquill: drive %c: %s\n", letter, problem.c_str());
+// The problem's line, said before the screen is taken so that it stays
+// above the tale; or kept for the caller.
+void Tell(char letter, const std::string& problem, std::vector<std::string>* problems) {
+  if (problem.empty()) return;
+  std::string line = std::string("drive ") + letter + ": " + problem;
+  if (problems) {
+    problems->push_back(line);
+  } else {
+    std::fprintf(stderr, "volquill: %s\n", line.c_str());
+  }
 }
 
 // A disk that VOLQUILL_DISK_<n> names: its FAT partitions in table order,
@@ -106,7 +114,7 @@ MappedDisk MapDisk(const std::string& path) {
 // The letters of the disks, from C: on in DOS's order; a disk without a
 // partition table (a floppy or a CD-ROM image) is one drive.
 void LetterDisks(const std::map<char, std::string>& settings, const std::string& working_directory,
-                 DriveVolumes& volumes) {
+                 DriveVolumes& volumes, std::vector<std::string>* problems) {
   std::vector<MappedDisk> disks;
   for (const auto& [key, path] : settings) {
     if (key < '0' || key > '9' || path.empty()) continue;
@@ -118,7 +126,7 @@ void LetterDisks(const std::map<char, std::string>& settings, const std::string&
   size_t letter = kDriveC;
   auto next = [&](std::unique_ptr<Volume> volume, const std::string& problem) {
     if (letter >= kDriveCount) return;
-    Tell(static_cast<char>('A' + letter), problem);
+    Tell(static_cast<char>('A' + letter), problem, problems);
     volumes[letter++] = std::move(volume);
   };
   for (size_t d = 0; d < disks.size(); ++d) {
@@ -188,9 +196,9 @@ std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string
 }
 
 DriveVolumes MakeDriveVolumes(const std::map<char, std::string>& settings,
-                              const std::string& working_directory) {
+                              const std::string& working_directory, std::vector<std::string>* problems) {
   DriveVolumes volumes;
-  LetterDisks(settings, working_directory, volumes);
+  LetterDisks(settings, working_directory, volumes, problems);
   if (settings.find('C') == settings.end() && !volumes[kDriveC]) {
     volumes[kDriveC] = std::make_unique<FolderVolume>(kHostRoot);
   }
@@ -198,7 +206,7 @@ DriveVolumes MakeDriveVolumes(const std::map<char, std::string>& settings,
     if (letter < 'A' || letter > 'Z') continue;
     std::string problem;
     volumes[static_cast<size_t>(letter - 'A')] = VolumeForPath(path, working_directory, problem);
-    Tell(letter, problem);
+    Tell(letter, problem, problems);
   }
   return volumes;
 }

@@ -46,8 +46,12 @@ std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string
                                       std::string& problem);
 std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string& working_directory);
 
+// Why an image cannot be read, a line for each such drive ("drive D: the
+// program was built without VHD/VHDX support"), goes to problems, or to
+// standard error as "volquill: ..." without it.
 DriveVolumes MakeDriveVolumes(const std::map<char, std::string>& settings,
-                              const std::string& working_directory);
+                              const std::string& working_directory,
+                              std::vector<std::string>* problems = nullptr);
 
 // Where the kernel starts: the host-directory drive whose root holds the
 // working directory most closely, and the host names below that root.

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "host/containers/tale_truth.h"
+#include "host/kernel/drive_table.h"
 
 namespace containers_test {
 namespace {
@@ -94,21 +95,26 @@ TEST_F(ContainersTest, ImageDiskFloppies) {
 struct Damage {
   const char* name;
   const char* make;  // a shell command in the test's folder; $D is the FAT16 volume, $F the floppy
+  const char* problem;  // the line for the user when the drive is mapped; "" for none
 };
 
 constexpr Damage kDamages[] = {
-    {"cut.vhd", "qemu-img convert -O vpc $D cut.vhd && truncate -s 8192 cut.vhd"},
+    {"cut.vhd", "qemu-img convert -O vpc $D cut.vhd && truncate -s 8192 cut.vhd", "drive D: the VHD image is damaged or incomplete"},
     // The block table of a dynamic VHD begins at 1,536: every entry points past the end.
     {"table.vhd", "qemu-img convert -O vpc $D table.vhd && "
-                  "printf '\\x7f\\xff\\xff\\xf0%.0s' $(seq 64) | dd of=table.vhd bs=1 seek=1536 conv=notrunc status=none"},
-    {"cut.qcow2", "qemu-img convert -O qcow2 $D cut.qcow2 && truncate -s 4096 cut.qcow2"},
-    {"cut.vmdk", "qemu-img convert -O vmdk $D cut.vmdk && truncate -s 2048 cut.vmdk"},
-    {"cut.zip", "zip -q -j cut.zip $F && truncate -s 600 cut.zip"},
-    {"text.zip", "echo nothing > notes.txt && zip -q text.zip notes.txt"},
-    {"cut.xz", "xz -c $F > cut.xz && truncate -s 300 cut.xz"},
-    {"cut.imd", "python3 $W $F cut.imd 80 2 18 && truncate -s 5000 cut.imd"},
-    {"missing.imd", "python3 $W $F missing.imd 80 2 18 --missing 0/0/1"},
-    {"error.imd", "python3 $W $F error.imd 80 2 18 --data-error 0/0/2"},
+                  "printf '\\x7f\\xff\\xff\\xf0%.0s' $(seq 64) | dd of=table.vhd bs=1 seek=1536 conv=notrunc status=none",
+     ""},
+    {"cut.qcow2", "qemu-img convert -O qcow2 $D cut.qcow2 && truncate -s 4096 cut.qcow2",
+     "drive D: the qcow image is damaged or incomplete"},
+    {"cut.vmdk", "qemu-img convert -O vmdk $D cut.vmdk && truncate -s 2048 cut.vmdk",
+     "drive D: the VMDK image is damaged or incomplete"},
+    {"cut.zip", "zip -q -j cut.zip $F && truncate -s 600 cut.zip", "drive D: the archive is damaged or incomplete"},
+    {"text.zip", "echo nothing > notes.txt && zip -q text.zip notes.txt", "drive D: the archive holds no disk image"},
+    {"cut.xz", "xz -c $F > cut.xz && truncate -s 300 cut.xz", "drive D: the archive is damaged or incomplete"},
+    {"cut.imd", "python3 $W $F cut.imd 80 2 18 && truncate -s 5000 cut.imd",
+     "drive D: the ImageDisk image is damaged or incomplete"},
+    {"missing.imd", "python3 $W $F missing.imd 80 2 18 --missing 0/0/1", ""},
+    {"error.imd", "python3 $W $F error.imd 80 2 18 --data-error 0/0/2", ""},
 };
 
 TEST_F(ContainersTest, DamagedContainersEndInTheErrorStop) {
@@ -120,6 +126,11 @@ TEST_F(ContainersTest, DamagedContainersEndInTheErrorStop) {
     std::string before = FileHash(path);
     Tale tale = SurveyDrive({{'D', path}}, 'D', dir_.path());
     EXPECT_EQ(tale.status, 1);
+    std::vector<std::string> problems;
+    host::MakeDriveVolumes({{'D', path}}, dir_.path(), &problems);
+    std::vector<std::string> want;
+    if (*d.problem) want.push_back(d.problem);
+    EXPECT_EQ(problems, want);
     EXPECT_EQ(FileHash(path), before);
   }
 }

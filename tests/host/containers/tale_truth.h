@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "dos/dos_services.h"
+#include "host/kernel/dos_kernel.h"
+#include "host/kernel/drive_table.h"
 #include "host/kernel/kernel_dos.h"
 #include "host/kernel/kernel_fixtures.h"
 #include "screen/console.h"
@@ -44,7 +46,10 @@ struct Tale {
 // The survey of one drive as the tale makes it.
 inline Tale SurveyDrive(const std::map<char, std::string>& settings, char letter,
                         const std::string& working_directory) {
-  auto kernel = host::MakeKernelDos(settings, working_directory);
+  // The lines for the user are the kernel's to keep here, not standard error's.
+  std::vector<std::string> problems;
+  auto kernel = std::make_unique<host::DosKernel>(host::MakeDriveVolumes(settings, working_directory, &problems),
+                                                  working_directory);
   fake::FakePlatform platform(*kernel);
   platform.process.set_tail(std::string(" ") + letter + ":");
   vq::Console console(platform.pc());
