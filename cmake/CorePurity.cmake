@@ -36,39 +36,15 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-set(VOLQUILL_PURITY_FLAGS
-  -std=c++20 -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti
-  -fno-pie -fno-threadsafe-statics -Os -Wall -Wextra -Werror)
-set(purity_stub_dir ${CMAKE_BINARY_DIR}/purity-include)
-file(MAKE_DIRECTORY ${purity_stub_dir}/gnu)
-file(TOUCH ${purity_stub_dir}/gnu/stubs-32.h)
+# The 16-bit flags are the DOS build's (cmake/SixteenBit.cmake), with every
+# warning an error: the check is there to stop the build.
+include(${CMAKE_CURRENT_LIST_DIR}/SixteenBit.cmake)
+set(VOLQUILL_PURITY_FLAGS ${VOLQUILL_16BIT_FLAGS} -Werror)
 
 # The check is a guard, not a part of the program: where the compiler
 # cannot make 16-bit objects or the binutils are missing, the plain build
 # goes on without it and says so. A test build insists on it.
-find_program(VOLQUILL_PURITY_LD NAMES ld.bfd ld)
-find_program(VOLQUILL_PURITY_NM NAMES nm)
-if(NOT DEFINED VOLQUILL_PURITY_USABLE)
-  set(probe ${CMAKE_BINARY_DIR}/purity-probe)
-  file(WRITE ${probe}.cpp "#include <cstdint>\nuint32_t probe(uint32_t v) { return v * 3; }\n")
-  set(usable OFF)
-  if(VOLQUILL_PURITY_LD AND VOLQUILL_PURITY_NM)
-    execute_process(
-      COMMAND ${CMAKE_CXX_COMPILER} ${VOLQUILL_PURITY_FLAGS} -isystem ${purity_stub_dir}
-              -c ${probe}.cpp -o ${probe}.o
-      RESULT_VARIABLE compile_result OUTPUT_QUIET ERROR_QUIET)
-    if(compile_result EQUAL 0)
-      execute_process(
-        COMMAND ${VOLQUILL_PURITY_LD} -m elf_i386 -r ${probe}.o -o ${probe}-linked.o
-        RESULT_VARIABLE link_result OUTPUT_QUIET ERROR_QUIET)
-      if(link_result EQUAL 0)
-        set(usable ON)
-      endif()
-    endif()
-  endif()
-  set(VOLQUILL_PURITY_USABLE ${usable} CACHE BOOL "The compiler and binutils can run the core purity check")
-endif()
-if(NOT VOLQUILL_PURITY_USABLE)
+if(NOT VOLQUILL_16BIT_USABLE OR NOT VOLQUILL_16BIT_NM)
   set(reason "${CMAKE_CXX_COMPILER} cannot make 16-bit objects or ld/nm is missing")
   if(VOLQUILL_TESTS)
     message(FATAL_ERROR "Core purity check: ${reason} (Debian packages g++ and binutils)")
@@ -85,8 +61,7 @@ foreach(source ${VOLQUILL_CORE_SOURCES})
   add_custom_command(
     OUTPUT ${object}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/purity
-    COMMAND ${CMAKE_CXX_COMPILER} ${VOLQUILL_PURITY_FLAGS}
-            -isystem ${purity_stub_dir} -I${CMAKE_SOURCE_DIR}/src
+    COMMAND ${CMAKE_CXX_COMPILER} ${VOLQUILL_PURITY_FLAGS} -I${CMAKE_SOURCE_DIR}/src
             -MD -MF ${object}.d -c ${source} -o ${object}
     DEPENDS ${source}
     DEPFILE ${object}.d
@@ -101,8 +76,8 @@ set(purity_core ${CMAKE_BINARY_DIR}/purity/core.o)
 set(purity_stamp ${CMAKE_BINARY_DIR}/purity/core.checked)
 add_custom_command(
   OUTPUT ${purity_stamp}
-  COMMAND ${VOLQUILL_PURITY_LD} -m elf_i386 -r -o ${purity_core} ${purity_objects}
-  COMMAND ${CMAKE_COMMAND} -DNM=${VOLQUILL_PURITY_NM} -DOBJECT=${purity_core}
+  COMMAND ${VOLQUILL_16BIT_LD} -m elf_i386 -r -o ${purity_core} ${purity_objects}
+  COMMAND ${CMAKE_COMMAND} -DNM=${VOLQUILL_16BIT_NM} -DOBJECT=${purity_core}
           -P ${CMAKE_CURRENT_LIST_FILE}
   COMMAND ${CMAKE_COMMAND} -E touch ${purity_stamp}
   DEPENDS ${purity_objects} ${CMAKE_CURRENT_LIST_FILE}

@@ -7,7 +7,7 @@ copyright file in place, and the Debian package from CPack holds them as
 Debian policy asks (lintian passes it with no error and no warning), is
 hardened, needs nothing beyond the C++ runtime and the disk container
 libraries (which the test build always has), and has the version that
-`volquill --version` tells: the project's, read from CMakeLists.txt.
+`volquill --version` tells: the project's, read from cmake/Version.cmake.
 
 Usage: package_test.py PATH-TO-VOLQUILL (in its build folder)
 """
@@ -42,8 +42,8 @@ def run(*command, **options):
 
 
 def project_version():
-    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
-        return re.search(r"^project\(volquill VERSION ([0-9.]+)", f.read(), re.M).group(1)
+    with open(os.path.join(SOURCE, "cmake", "Version.cmake")) as f:
+        return re.search(r"^set\(VOLQUILL_VERSION ([0-9.]+)\)", f.read(), re.M).group(1)
 
 
 VERSION = project_version()
