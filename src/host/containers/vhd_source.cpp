@@ -39,15 +39,14 @@ class VhdSource final : public ByteSource {
     for (int depth = 0; depth <= kMostParents; ++depth) {
       libvhdi_file_t* file = OpenFile(next);
       if (!file) return false;
+      bool linked = true;
       if (!files_.empty()) {
         libvhdi_error_t* error = nullptr;
-        int done = libvhdi_file_set_parent_file(files_.back(), file, &error);
+        linked = libvhdi_file_set_parent_file(files_.back(), file, &error) == 1;
         Discard(error);
-        files_.push_back(file);
-        if (done != 1) return false;
-      } else {
-        files_.push_back(file);
       }
+      files_.push_back(file);
+      if (!linked) return false;
       std::string parent;
       if (!ParentOf(file, parent)) return MediaSize();
       next = Beside(path, parent);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
 // Disks in their containers, made here from FAT images that mkfs.fat and
-// mtools built: qemu-img's VHD, VHDX, qcow2 and VMDK, zip and the three
+// mtools built: qemu-img's VHD, VHDX, qcow2 (an overlay too) and VMDK, zip and the three
 // compressors, and ImageDisk files of this folder's own writer. The tale
 // over each tells what mtools says of the raw volume, and no container's
 // bytes change. Damaged containers end in the error stop.
@@ -68,6 +68,10 @@ TEST_F(ContainersTest, EmulatorDisks) {
     RunCommand("qemu-img convert -f raw " + std::string(c.options) + " " + Quote(disk_) + " " + Quote(path));
     ExpectTaleOf(path, disk_);
   }
+  // An overlay reads through to its backing file, named relative to it.
+  RunCommand("cd " + Quote(dir_.path()) + " && qemu-img convert -O qcow2 " + Quote(disk_) +
+             " base.qcow2 && qemu-img create -q -f qcow2 -b base.qcow2 -F qcow2 overlay.qcow2");
+  ExpectTaleOf(dir_ / "overlay.qcow2", disk_);
 }
 
 TEST_F(ContainersTest, ArchivedFloppies) {
@@ -105,6 +109,9 @@ constexpr Damage kDamages[] = {
                   "printf '\\x7f\\xff\\xff\\xf0%.0s' $(seq 64) | dd of=table.vhd bs=1 seek=1536 conv=notrunc status=none",
      ""},
     {"cut.qcow2", "qemu-img convert -O qcow2 $D cut.qcow2 && truncate -s 4096 cut.qcow2",
+     "drive D: the qcow image is damaged or incomplete"},
+    {"orphan.qcow2", "qemu-img convert -O qcow2 $D gone.qcow2 && "
+                     "qemu-img create -q -f qcow2 -b gone.qcow2 -F qcow2 orphan.qcow2 && rm gone.qcow2",
      "drive D: the qcow image is damaged or incomplete"},
     {"cut.vmdk", "qemu-img convert -O vmdk $D cut.vmdk && truncate -s 2048 cut.vmdk",
      "drive D: the VMDK image is damaged or incomplete"},
