@@ -60,6 +60,8 @@ constexpr Conversion kConversions[] = {
     {"compressed.qcow2", "-O qcow2 -c"},
     {"sparse.vmdk", "-O vmdk -o subformat=monolithicSparse"},
     {"stream.vmdk", "-O vmdk -o subformat=streamOptimized"},
+    {"flat.vmdk", "-O vmdk -o subformat=monolithicFlat"},
+    {"split.vmdk", "-O vmdk -o subformat=twoGbMaxExtentSparse"},
 };
 
 TEST_F(ContainersTest, EmulatorDisks) {
