@@ -156,8 +156,11 @@ async function vqStartDemo() {
   vqStart({ image }, "The demo floppy");
 }
 
+// Keys go to the tale while the screen has the focus (it takes it when a
+// tale starts; a click gives it back), so the page's own controls keep
+// theirs.
 function vqKeyDown(event) {
-  if (!vqRun || vqRun.finished) return;
+  if (!vqRun || vqRun.finished || document.activeElement !== vqScreen) return;
   const bytes = vqKeyBytes(event);
   if (!bytes) return;
   event.preventDefault();
@@ -191,6 +194,7 @@ async function vqMain() {
   vqGlyphs = Array.from({ length: 256 }, (_, byte) => String.fromCodePoint(probe.exports.vq_glyph(byte)));
   vqDropZone();
   document.addEventListener("keydown", vqKeyDown);
+  vqScreen.addEventListener("click", () => vqScreen.focus());
   document.body.dataset.ready = "1";
   if (vqParams.has("demo")) vqStartDemo();
 }
