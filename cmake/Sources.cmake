@@ -27,7 +27,8 @@ set(VOLQUILL_TEST_PLATFORM ${VOLQUILL_ROOT}/tests/support/fake_pc.cpp)
 # The whole program but its entry point, with the fake platform, in one
 # static library: what a fuzz target or a bench program links. A source
 # given after the name stands in for the program's file of the same name
-# (the bench's folder volume held to one thread).
+# (the bench's folder volume held to one thread). The caller then chooses
+# the disk containers' readers (volquill_containers, cmake/Containers.cmake).
 function(volquill_program_library target)
   set(sources ${VOLQUILL_CORE_SOURCES} ${VOLQUILL_HOST_SOURCES})
   foreach(replacement ${ARGN})
@@ -38,10 +39,4 @@ function(volquill_program_library target)
   add_library(${target} STATIC ${sources} ${VOLQUILL_TEST_PLATFORM})
   target_include_directories(${target} PUBLIC ${VOLQUILL_ROOT}/src ${VOLQUILL_ROOT}/tests)
   target_compile_definitions(${target} PUBLIC VOLQUILL_VERSION="${VOLQUILL_VERSION}")
-  # The disk containers' readers where their libraries are found, the
-  # stand-ins that refuse the format elsewhere (cmake/Containers.cmake).
-  include(${VOLQUILL_ROOT}/cmake/Containers.cmake OPTIONAL)
-  if(COMMAND volquill_containers)
-    volquill_containers(${target} OFF)
-  endif()
 endfunction()
