@@ -4,7 +4,8 @@
 // page one: a fresh kernel, the drive and directory set-up, the capacity
 // figures and both censuses, no pause and no screen. Or the free-cluster
 // count of a FAT image alone. Prints one line per run: wall and CPU
-// (user + system, all threads) in nanoseconds, then what was found.
+// (user + system, all threads) in nanoseconds, then what was found and
+// the process's peak resident memory so far.
 //
 //   survey_bench survey DIR RUNS
 //   survey_bench free IMAGE RUNS
@@ -35,6 +36,20 @@ struct Cost {
   int64_t wall_ns = 0;
   int64_t cpu_ns = 0;
 };
+
+// VmHWM of this process image: ru_maxrss would still hold the peak of
+// the process that forked it before the exec.
+long PeakKilobytes() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long peak = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, "VmHWM:", 6) == 0) peak = std::atol(line + 6);
+  }
+  std::fclose(status);
+  return peak;
+}
 
 int64_t CpuNanoseconds() {
   rusage usage{};
@@ -98,11 +113,11 @@ int main(int argc, char** argv) {
     if (mode == "survey") {
       vq::DiskCensus census;
       Cost cost = Measure([&] { census = Survey(path); });
-      std::printf("%lld %lld entries=%d hidden=%d system=%d read_only=%d dirs=%d hidden_dirs=%d\n",
+      std::printf("%lld %lld entries=%d hidden=%d system=%d read_only=%d dirs=%d hidden_dirs=%d peak_kb=%ld\n",
                   static_cast<long long>(cost.wall_ns), static_cast<long long>(cost.cpu_ns),
                   census.root_entry_count, census.hidden_file_count, census.system_file_count,
                   census.read_only_file_count, census.subdirectory_count,
-                  census.hidden_subdirectory_count);
+                  census.hidden_subdirectory_count, PeakKilobytes());
     } else if (mode == "free") {
       uint64_t free = 0;
       Cost cost = Measure([&] { free = FreeClusters(path); });
