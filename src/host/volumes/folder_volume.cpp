@@ -303,23 +303,46 @@ Status ReadNames(DIR* dir, NameBlock& names) {
   return {};
 }
 
+// The first eight bytes of a name as one number, so that most
+// comparisons of the sort are one of integers.
+uint64_t PrefixOf(std::string_view name) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    prefix = prefix << 8 | (i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+  }
+  return prefix;
+}
+
+// An entry's prefix while the entries are sorted, kept in the two words
+// that the probe fills in afterwards: no array of keys beside the entries.
+void HoldPrefix(DirEntry& entry) {
+  uint64_t prefix = PrefixOf(entry.host_name);
+  entry.size = static_cast<uint32_t>(prefix >> 32);
+  entry.first_cluster = static_cast<uint32_t>(prefix);
+}
+
+bool SortsBefore(const DirEntry& a, const DirEntry& b) {
+  if (a.size != b.size) return a.size < b.size;
+  if (a.first_cluster != b.first_cluster) return a.first_cluster < b.first_cluster;
+  return a.host_name.view() < b.host_name.view();
+}
+
 // The entries of the block, each borrowing its name from it, in byte
 // order of the names; the attribute byte holds the listed type for now.
 void AddNamedEntries(const NameBlock& names, std::vector<DirEntry>& entries) {
   size_t first = entries.size();
   entries.reserve(first + names.count);
-  const char* at = names.bytes.get();
-  const char* end = at + names.size;
-  while (at < end) {
-    DirEntry entry;
-    entry.attributes = static_cast<uint8_t>(*at++);
-    size_t length = std::strlen(at);
-    entry.host_name.Borrow(std::string_view(at, length));
-    at += length + 1;
-    entries.push_back(std::move(entry));
+  const char* block = names.bytes.get();
+  for (size_t at = 0; at < names.size;) {
+    DirEntry& entry = entries.emplace_back();
+    entry.attributes = static_cast<uint8_t>(block[at]);
+    size_t length = std::strlen(block + at + 1);
+    entry.host_name.Borrow(std::string_view(block + at + 1, length));
+    HoldPrefix(entry);
+    at += length + 2;
   }
-  std::sort(entries.begin() + static_cast<long>(first), entries.end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.host_name.view() < b.host_name.view(); });
+  std::sort(entries.begin() + static_cast<long>(first), entries.end(), SortsBefore);
+  for (size_t i = first; i < entries.size(); ++i) entries[i].size = entries[i].first_cluster = 0;
 }
 
 // The listing's entries after the dots, as the short names see them.
