@@ -54,29 +54,30 @@ def minfo_free(image):
 
 
 def minfo_seconds(image):
-    """Wall seconds of one whole minfo process."""
+    """Wall and CPU seconds of one whole minfo process."""
     start = time.perf_counter()
     pid = os.posix_spawnp("minfo", ["minfo", "-i", image, "::"], MTOOLS,
                           file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
-    _, status, _ = os.wait4(pid, 0)
+    _, status, usage = os.wait4(pid, 0)
     seconds = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
         raise SystemExit("bench: minfo failed")
-    return seconds
+    return seconds, usage.ru_utime + usage.ru_stime
 
 
 def count_seconds(bench, image):
-    """Wall seconds of one in-process count (its program opens the volume
-    and counts twice; the second, with the caches warm, is the one taken),
-    and the free clusters it found."""
+    """Wall and CPU seconds of one in-process count (its program opens the
+    volume and counts twice; the second, with the caches warm, is the one
+    taken), and the free clusters it found."""
     out = subprocess.run([bench, "free", image, "2"], check=True, capture_output=True,
                          text=True).stdout.split("\n")
-    wall_ns, _, found = out[1].split()
-    return int(wall_ns) / 1e9, int(found.removeprefix("free="))
+    wall_ns, cpu_ns, found = out[1].split()
+    return (int(wall_ns) / 1e9, int(cpu_ns) / 1e9), int(found.removeprefix("free="))
 
 
 def measure(bench, image, runs):
-    """Side by side: in each round one count and one minfo, in turn."""
+    """Side by side: in each round one count and one minfo, in turn.
+    Medians of (wall, CPU) for each, and the free clusters found."""
     ours, theirs, found = [], [], None
     count_seconds(bench, image)
     minfo_seconds(image)
@@ -84,18 +85,22 @@ def measure(bench, image, runs):
         seconds, found = count_seconds(bench, image)
         ours.append(seconds)
         theirs.append(minfo_seconds(image))
-    return statistics.median(ours), statistics.median(theirs), found
+    medians = lambda samples: tuple(statistics.median(s[i] for s in samples) for i in (0, 1))
+    return medians(ours), medians(theirs), found
 
 
 def rows(table, bench, folder, runs):
-    """The two rows of bench/run's table: time against minfo, and exactness."""
+    """The rows of bench/run's table: wall time against minfo (the target),
+    CPU time (which a loaded machine disturbs less), and exactness."""
     image = make_image(folder)
     ours, theirs, found = measure(bench, image, max(runs, DEFAULT_RUNS))
     want = minfo_free(image)
-    ratio = ours / theirs
-    table.add("free clusters, 32 GiB FAT32 (wall)", f"{ours * 1000:.2f} ms",
-              f"{theirs * 1000:.2f} ms", f"{ratio:.2f}x minfo", f"at most {TARGET}x",
+    ratio = ours[0] / theirs[0]
+    table.add("free clusters, 32 GiB FAT32 (wall)", f"{ours[0] * 1000:.2f} ms",
+              f"{theirs[0] * 1000:.2f} ms", f"{ratio:.2f}x minfo", f"at most {TARGET}x",
               ratio <= TARGET)
+    table.add("free clusters, 32 GiB FAT32 (CPU)", f"{ours[1] * 1000:.2f} ms",
+              f"{theirs[1] * 1000:.2f} ms", f"{ours[1] / theirs[1]:.2f}x minfo", "", None)
     table.add("free clusters, 32 GiB FAT32 (count)", f"{found:,}", f"{want:,} (minfo)",
               "exact" if found == want else f"off by {found - want:+,}", "exact", found == want)
 
