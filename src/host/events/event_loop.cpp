@@ -4,6 +4,8 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -39,7 +41,16 @@ void EventLoop::Watch(int64_t timeout) {
   timespec span{static_cast<time_t>(timeout / 1'000'000'000),
                 static_cast<long>(timeout % 1'000'000'000)};
   // A signal cuts the sleep short (EINTR); its event is in the pipe then.
-  if (ppoll(watched, 2, timeout == kNoDeadline ? nullptr : &span, nullptr) <= 0) return;
+  // While a redraw is owed anyway, further resizes are held back for the
+  // sleep: the kernel keeps them as one, delivered when the sleep ends, so a
+  // storm of them does not wake the program for each.
+  sigset_t held;
+  const sigset_t* mask = nullptr;
+  if (redraw_wanted_ && pthread_sigmask(SIG_SETMASK, nullptr, &held) == 0 &&
+      sigaddset(&held, SIGWINCH) == 0) {
+    mask = &held;
+  }
+  if (ppoll(watched, 2, timeout == kNoDeadline ? nullptr : &span, mask) <= 0) return;
   if (watched[1].revents & POLLIN) TakeSignals();
   if (watched[0].revents & POLLIN) {
     TakeInput();
