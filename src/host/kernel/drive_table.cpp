@@ -76,16 +76,28 @@ std::unique_ptr<Volume> Failing(Status status) {
   return std::make_unique<FailingVolume>(status.fault.value_or(pc::CriticalCode::kUnknownMedia));
 }
 
-// The problem's line, said before the screen is taken so that it stays
-// above the tale; or kept for the caller.
+// The lines said when the program ends. Said at the start they would be
+// drawn over by the tale's screen; at the end they stand under the error
+// stop's own line, after the terminal is restored.
+std::vector<std::string>& LinesAtExit() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void SayLinesAtExit() {
+  for (const std::string& line : LinesAtExit()) std::fprintf(stderr, "volquill: %s\n", line.c_str());
+}
+
+// The problem's line, kept for the caller or said when the program ends.
 void Tell(char letter, const std::string& problem, std::vector<std::string>* problems) {
   if (problem.empty()) return;
   std::string line = std::string("drive ") + letter + ": " + problem;
   if (problems) {
     problems->push_back(line);
-  } else {
-    std::fprintf(stderr, "volquill: %s\n", line.c_str());
+    return;
   }
+  if (LinesAtExit().empty()) std::atexit(SayLinesAtExit);
+  LinesAtExit().push_back(line);
 }
 
 // A disk that VOLQUILL_DISK_<n> names: its FAT partitions in table order,

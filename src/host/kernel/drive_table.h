@@ -47,8 +47,8 @@ std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string
 std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string& working_directory);
 
 // Why an image cannot be read, a line for each such drive ("drive D: the
-// program was built without VHD/VHDX support"), goes to problems, or to
-// standard error as "volquill: ..." without it.
+// program was built without VHD/VHDX support"), goes to problems, or
+// without it to standard error as "volquill: ..." when the program ends.
 DriveVolumes MakeDriveVolumes(const std::map<char, std::string>& settings,
                               const std::string& working_directory,
                               std::vector<std::string>* problems = nullptr);
