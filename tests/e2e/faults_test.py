@@ -94,21 +94,20 @@ class Run:
         self.reader.start()
 
     def _read(self):
+        """To the terminal's last byte: the read fails once every process
+        has closed the terminal (finish() closes ours) and all they wrote
+        has been read, however late the kernel hands it on."""
         while True:
             if not self.reading.wait(0.05):
-                if self.process.poll() is not None:
-                    return
                 continue
-            ready, _, _ = select.select([self.master], [], [], 0.05)
-            if ready:
-                try:
-                    data = os.read(self.master, 65536)
-                except OSError:
-                    return
-                with self.lock:
-                    self.output += data
-            elif self.process.poll() is not None:
+            master = self.master
+            try:
+                ready, _, _ = select.select([master], [], [], 0.05)
+                data = os.read(master, 65536) if ready else b""
+            except (OSError, ValueError, TypeError):  # the end, or hung up meanwhile
                 return
+            with self.lock:
+                self.output += data
 
     def text(self):
         with self.lock:
@@ -142,21 +141,33 @@ class Run:
             self.process.wait()
             raise AssertionError(f"no end within {LIMIT} s; the terminal got "
                                  f"{self.text()[-400:]!r}")
-        self.reader.join(5)
         self.modes_after = termios.tcgetattr(self.slave) if self.master is not None else None
         os.close(self.slave)
+        self.reader.join(LIMIT)
         if self.master is not None:
             os.close(self.master)
         self.raw = bytes(self.output)
         return status
 
     def until_the_end(self):
-        """Turns both pages as they come; the exit status."""
+        """Turns both pages as they come; the exit status. A key is pressed
+        again when its page has not turned within three seconds: on a
+        loaded machine it may have come before the key wait began, which
+        empties the keyboard first."""
         self.wait_for(b"Page1", 0.2)
-        self.press()
-        self.wait_for(b"TheEnd", 0.2)
-        self.press()
+        self.press_until(lambda: b"TheEnd" in self.text())
+        self.press_until(lambda: self.process.poll() is not None)
         return self.finish()
+
+    def press_until(self, done):
+        deadline = self.started + LIMIT
+        while time.monotonic() < deadline:
+            self.press()
+            again = time.monotonic() + 3.0
+            while time.monotonic() < min(again, deadline):
+                if done():
+                    return
+                time.sleep(0.05)
 
 
 def make_image(folder):
@@ -409,8 +420,10 @@ def listing_without_memory(folder):
     program needs at its opening screen: memory runs out in the survey."""
     many = os.path.join(folder, "many")
     os.mkdir(many)
-    for i in range(100000):
-        open(os.path.join(many, f"F{i:07d}.TXT"), "w").close()
+    # In a process of its own: the other runs' readers need this one's time.
+    subprocess.run([sys.executable, "-c", "import os\nfor i in range(100000): "
+                    "os.close(os.open(f'F{i:07d}.TXT', os.O_CREAT | os.O_WRONLY, 0o644))"],
+                   cwd=many, check=True)
     env = {"VOLQUILL_DRIVE_D": many}
     probe = Run(["D:"], env=env, cwd=folder)
     time.sleep(1.0)
@@ -537,7 +550,7 @@ class Faults(unittest.TestCase):
         # A terminal that reads nothing may lose the drawing modes' restore.
         if b"\x1b[?25l" in run.raw and run.modes_after is not None and "reads nothing" not in name:
             self.assertGreater(run.raw.rfind(b"\x1b[?25h"), run.raw.rfind(b"\x1b[?25l"),
-                               "the cursor left hidden")
+                               f"the cursor left hidden; the terminal got {run.raw[-300:]!r}")
             self.assertGreater(run.raw.rfind(b"\x1b[?7h"), run.raw.rfind(b"\x1b[?7l"),
                                "autowrap left off")
         if name.startswith(("stdout", "standard")):
