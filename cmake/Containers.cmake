@@ -7,12 +7,14 @@
 # run time with a line naming it. The plain build needs none of them; a
 # build with the tests needs them all. The fuzz project calls
 # volquill_containers on its own library.
+# The qcow and VMDK headers include libbfio's, which Debian's -dev packages
+# of the two do not bring along.
 set(VOLQUILL_CONTAINER_TABLE
-  # name    pkg-config  Debian package   what it reads
-  "vhd|libvhdi|libvhdi-dev|VHD/VHDX images"
-  "qcow|libqcow|libqcow-dev|qcow/qcow2 images"
-  "vmdk|libvmdk|libvmdk-dev|VMDK images"
-  "archive|libarchive|libarchive-dev|zip/gzip/xz/bzip2 archives")
+  # name    pkg-config modules  the Debian packages  what it reads
+  "vhd|libvhdi|package libvhdi-dev|VHD/VHDX images"
+  "qcow|libqcow,libbfio|packages libqcow-dev and libbfio-dev|qcow/qcow2 images"
+  "vmdk|libvmdk,libbfio|packages libvmdk-dev and libbfio-dev|VMDK images"
+  "archive|libarchive|package libarchive-dev|zip/gzip/xz/bzip2 archives")
 
 function(volquill_containers target required)
   find_package(PkgConfig QUIET)
@@ -22,23 +24,24 @@ function(volquill_containers target required)
   foreach(row ${VOLQUILL_CONTAINER_TABLE})
     string(REPLACE "|" ";" row "${row}")
     list(GET row 0 name)
-    list(GET row 1 module)
+    list(GET row 1 modules)
+    string(REPLACE "," ";" modules "${modules}")
     list(GET row 2 package)
     list(GET row 3 what)
     list(FILTER sources EXCLUDE REGEX "/containers/(without/)?${name}_source\\.cpp$")
     set(found FALSE)
     if(PKG_CONFIG_FOUND)
-      pkg_check_modules(VQ_${name} QUIET IMPORTED_TARGET GLOBAL ${module})
+      pkg_check_modules(VQ_${name} QUIET IMPORTED_TARGET GLOBAL ${modules})
       set(found ${VQ_${name}_FOUND})
     endif()
     if(found)
       list(APPEND sources ${folder}/${name}_source.cpp)
       target_link_libraries(${target} PUBLIC PkgConfig::VQ_${name})
     elseif(required)
-      message(FATAL_ERROR "${what}: ${module} not found (Debian package ${package})")
+      message(FATAL_ERROR "${what}: ${modules} not found (Debian ${package})")
     else()
       list(APPEND sources ${folder}/without/${name}_source.cpp)
-      message(STATUS "${what}: off (Debian package ${package})")
+      message(STATUS "${what}: off (Debian ${package})")
     endif()
   endforeach()
   set_property(TARGET ${target} PROPERTY SOURCES ${sources})
