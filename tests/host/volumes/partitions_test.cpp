@@ -111,6 +111,20 @@ TEST_F(PartitionsTest, OnePartitionForOneLetter) {
   EXPECT_EQ(SurveyDrive({{'D', mbr + "#9"}}, 'D', dir_.path()).status, 1);
 }
 
+TEST_F(PartitionsTest, EveryFatTypeDosKnewAndItsHiddenVariant) {
+  const char* fat_types[] = {"1", "4", "6", "b", "c", "e", "11", "14", "16", "1b", "1c", "1e"};
+  const Made volume = {1, 2048, "12", "4096"};
+  for (const char* type : fat_types) {
+    SCOPED_TRACE(std::string("type ") + type);
+    std::string disk = MakeDisk(std::string("type") + type + ".img", "8M",
+                                std::string("label: dos\nstart=2048, size=8192, type=") + type + "\n", {volume});
+    ExpectDrive({{'0', disk}}, 'C', Mtools(disk, volume));
+  }
+  // A Linux partition holds no drive, even with a FAT volume in it.
+  std::string linux_disk = MakeDisk("linux.img", "8M", "label: dos\nstart=2048, size=8192, type=83\n", {volume});
+  EXPECT_EQ(SurveyDrive({{'D', linux_disk}}, 'D', dir_.path()).status, 1);
+}
+
 // An MBR whose extended partition at 2,048 holds one logical drive and a
 // link to the next table at the given offset from the extended start.
 void WriteChain(const std::string& path, uint32_t next_link) {
