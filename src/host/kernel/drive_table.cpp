@@ -118,6 +118,8 @@ MappedDisk MapDisk(const std::string& path) {
     return disk;
   }
   disk.source = std::move(opened.source);
+  // A CD-ROM image is one drive, even a hybrid one with an MBR for USB sticks.
+  if (LooksLikeIso9660(*disk.source)) return disk;
   disk.status = ReadPartitions(*disk.source, disk.partitions);
   if (!disk.status.ok()) disk.problem = "its partition table is damaged";
   return disk;

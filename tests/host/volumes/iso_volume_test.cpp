@@ -55,6 +55,16 @@ TEST_F(IsoVolumeTest, TheTaleTellsWhatIsoinfoReads) {
   }
 }
 
+TEST_F(IsoVolumeTest, AHybridImageMappedAsADiskIsOneCdRom) {
+  std::string iso = dir_ / "hybrid.iso";
+  RunCommand("genisoimage -quiet -V FAIRYCD -o " + Quote(iso) + " " + Quote(tree_));
+  // An MBR in the system area, as hybrid images carry for USB sticks.
+  RunCommand("printf 'label: dos\\nstart=64, type=17\\n' | sfdisk -q " + Quote(iso));
+  Tale tale = SurveyDrive({{'0', iso}}, 'C', dir_.path());
+  EXPECT_EQ(tale.status, 0);
+  ExpectSameFigures(tale.figures, IsoinfoFigures(iso));
+}
+
 TEST_F(IsoVolumeTest, NamesAndAttributesAsDosShowedThem) {
   std::string iso = dir_ / "disc.iso";
   RunCommand("genisoimage -quiet -V FAIRYCD -hidden SECRET.DAT -hidden FOREST -o " + Quote(iso) + " " + Quote(tree_));
