@@ -52,6 +52,20 @@ TEST(Pauses, LengthsInTicks) {
   }
 }
 
+// Told what is left, a build that can sleep sleeps to the end in one go;
+// told one tick each time, it would wake 18 times a second.
+TEST(Pauses, EachIdleIsToldTheTicksLeftAndAKeyWaitNoTickAtAll) {
+  ConsoleRig rig;
+  rig.Start();
+  int16_t count = 3;
+  vq::WaitTicks(rig.console, count);
+  EXPECT_EQ(rig.platform.clock.idle_ticks(), (std::vector<uint32_t>{3, 2, 1}));
+  rig.platform.keyboard.Press('a');
+  vq::WaitForKey(rig.console);
+  ASSERT_EQ(rig.platform.clock.idle_ticks().size(), 4u);
+  EXPECT_EQ(rig.platform.clock.idle_ticks().back(), pc::kNoTickLimit);
+}
+
 TEST(Pauses, KeysStayInTheQueue) {
   ConsoleRig rig;
   rig.Start();
