@@ -69,11 +69,18 @@ def screen_kind(grid):
     return "other"
 
 
-def wrapped(program, before, after, then="", settings=""):
+def wrapped(program, before, after, then="", settings="", resume=None):
     """A shell line that records the terminal's mode around the program and
     the program's status (in after, once the program has ended), then keeps
-    the pane alive: a dead pane's cursor and modes are tmux's, not ours."""
-    return (f"ulimit -c 0; stty -g > '{before}'; {settings} '{program}'; status=$?; stty -g > '{after}.new'; "
+    the pane alive: a dead pane's cursor and modes are tmux's, not ours.
+    With resume (a file's path), the shell has job control, as a login
+    shell does, so that a stop can happen (the kernel drops the stop of the
+    session's own command); once the file exists, its fg continues the
+    stopped program."""
+    run = f"{settings} '{program}'"
+    if resume:
+        run = f"set -m; {run}; until [ -e '{resume}' ]; do sleep 0.05; done; fg >/dev/null"
+    return (f"ulimit -c 0; stty -g > '{before}'; {run}; status=$?; stty -g > '{after}.new'; "
             f"echo $status >> '{after}.new'; mv '{after}.new' '{after}'; {then} exec sleep 600")
 
 
@@ -160,7 +167,8 @@ class TerminalTest(unittest.TestCase):
         return before, after, int(status)
 
     def test_whole_run_stop_resize_and_end(self):
-        pane = self.start(wrapped(PROGRAM, self.before, self.after))
+        resume = os.path.join(self.folder, "resume")
+        pane = self.start(wrapped(PROGRAM, self.before, self.after, resume=resume))
         self.wait_for(pane, {"opening", "title"}, "the opening or title screen")
         self.wait_until_matches(pane, "title", title_screen().snapshot())
         self.assertEqual(pane.modes(), "0 0 0", "cursor hidden, autowrap off, no alternate screen")
@@ -170,14 +178,14 @@ class TerminalTest(unittest.TestCase):
         places = banner_and_frame_places(71, "Page 1")
         self.wait_until_matches(pane, "page one", page_one, places)
 
-        # Stopped, the terminal is the user's again; continued, it is ours,
-        # and what the terminal showed meanwhile is drawn over.
+        # Stopped, the terminal is the user's again; continued (the shell's
+        # fg), it is ours, and what the terminal showed meanwhile is drawn over.
         program = pane.program_pid()
         os.kill(program, signal.SIGTSTP)
         self.wait_modes(pane, "1 1 0")
         pane.keys("zzz")
         time.sleep(0.3)
-        os.kill(program, signal.SIGCONT)
+        open(resume, "w").close()
         self.wait_modes(pane, "0 0 0")
         self.wait_until_matches(pane, "page one", page_one, places)
         self.assertEqual(differences(pane.capture(), page_one, places), [], "page one after resuming")
