@@ -73,6 +73,7 @@ class Run:
         close_stdout = stdout == "closed"
         self.reading = threading.Event()  # cleared: the terminal stops reading
         self.reading.set()
+        self.hanging_up = threading.Event()
 
         def child_setup():
             os.setsid()
@@ -98,13 +99,18 @@ class Run:
         has closed the terminal (finish() closes ours) and all they wrote
         has been read, however late the kernel hands it on."""
         while True:
+            if self.hanging_up.is_set():
+                # Closed here, where it is read: closed under the reader, its
+                # number could be another run's terminal by the next read.
+                os.close(self.master)
+                self.master = None
+                return
             if not self.reading.wait(0.05):
                 continue
-            master = self.master
             try:
-                ready, _, _ = select.select([master], [], [], 0.05)
-                data = os.read(master, 65536) if ready else b""
-            except (OSError, ValueError, TypeError):  # the end, or hung up meanwhile
+                ready, _, _ = select.select([self.master], [], [], 0.05)
+                data = os.read(self.master, 65536) if ready else b""
+            except OSError:  # the end
                 return
             with self.lock:
                 self.output += data
@@ -129,8 +135,11 @@ class Run:
 
     def hang_up(self):
         """The terminal goes away (its window closed)."""
-        os.close(self.master)
-        self.master = None
+        self.hanging_up.set()
+        self.reader.join(LIMIT)
+        if self.master is not None:  # the reader had ended before
+            os.close(self.master)
+            self.master = None
 
     def finish(self):
         """Waits for the end; returns the exit status (-N: signal N)."""
