@@ -23,11 +23,37 @@ const fs = require("fs");
 const path = require("path");
 
 const POLL_MS = 200;
+const STACK_LINES = 6;
+
+// Written with fs.writeSync so that all of it is in the pipe before
+// process.exit: the caller reads the reason from standard error.
+function writeError(text) {
+  const bytes = Buffer.from(text);
+  for (let done = 0; done < bytes.length;) {
+    try {
+      done += fs.writeSync(2, bytes, done);
+    } catch (error) {
+      if (error.code !== "EAGAIN") return;
+    }
+  }
+}
 
 function fail(message) {
-  process.stderr.write(`run_dosbox_x: ${message}\n`);
+  writeError(`run_dosbox_x: ${message}\n`);
   process.exit(1);
 }
+
+// An error's message and the top of its stack, never more: node's own
+// report of an uncaught error starts with the line of source it came from,
+// and the emulator's is one minified line of hundreds of kilobytes.
+function summary(error) {
+  if (!(error instanceof Error)) return String(error);
+  const stack = (error.stack || "").split("\n").filter((line) => /^\s+at /.test(line));
+  return [`${error.name}: ${error.message}`].concat(stack.slice(0, STACK_LINES)).join("\n");
+}
+
+process.on("uncaughtException", (error) => fail(`the emulator stopped: ${summary(error)}`));
+process.on("unhandledRejection", (error) => fail(`the emulator stopped: ${summary(error)}`));
 
 function loadEmulators() {
   const dist = path.join(__dirname, "node_modules", "emulators", "dist");
@@ -95,4 +121,4 @@ async function main() {
   process.exit(0);
 }
 
-main().catch((error) => fail(error && error.stack ? error.stack : String(error)));
+main().catch((error) => fail(summary(error)));
