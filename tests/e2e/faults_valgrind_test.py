@@ -11,6 +11,7 @@ Usage: faults_valgrind_test.py PATH-TO-VOLQUILL
 
 import concurrent.futures
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -21,6 +22,20 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import faults_test  # noqa: E402  (the pseudo-terminal runs)
 
 ERROR_STATUS = 99
+
+
+# This valgrind does not know getxattrat (Linux 6.13 and later): it answers
+# ENOSYS, as an older kernel does, and the survey falls back to the path form.
+# Its warning about that is no finding of memcheck's.
+UNKNOWN_SYSCALL = re.compile(
+    r"^--\d+-- (WARNING: unhandled \S+ syscall: 464|You may be able to write your own handler\."
+    r"|Read the file README_MISSING_SYSCALL_OR_IOCTL\.|Nevertheless we consider this a bug\.  Please report"
+    r"|it at http://valgrind\.org/support/bug_reports\.html\.)$")
+
+
+def memcheck_findings(report):
+    return "\n".join(line for line in report.strip().splitlines()
+                     if not UNKNOWN_SYSCALL.match(line))
 
 
 def valgrind(log):
@@ -60,7 +75,7 @@ class UnderValgrind(unittest.TestCase):
                 with self.subTest(drive=name):
                     status, report = results[name].result()
                     self.assertEqual(status, 0, f"valgrind says:\n{report}")
-                    self.assertEqual(report.strip(), "", "valgrind reported something")
+                    self.assertEqual(memcheck_findings(report), "", "valgrind reported something")
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 
