@@ -15,6 +15,14 @@ errorlevel in files on C: for this script to read.
   the first page's key wait with errorlevel 0 and leaves C: current and
   A:\\DIR3 as A:'s directory, as a normal end does.
 
+In DOSBox-X the help and version steps send standard output to LPT1,
+which the emulator prints into a file on C:, a line STEP_END after each
+step: a program that ends with a disk file it wrote as its redirected
+standard output stops that emulator now and then (a call through a null
+function in DOS_CloseFile as DOS_Terminate closes the program's files),
+while one writing to a device never does. Its output is still redirected
+(a device, not the console), and DOSBox 0.74 redirects into disk files.
+
 A run of the emulator that fails is tried once more, as in screens_test.py.
 
 usage: command_line_test.py [--emulator dosbox|dosbox-x] VOLQUILL.COM
@@ -34,6 +42,12 @@ from screens_test import (EMULATORS, SCREEN_BYTES, fail, glyphs, cells, mtools, 
 HELP_WORDS = ["/?", "-?", "-h", "--help"]
 VERSION_WORDS = ["--version", "-V"]
 UNKNOWN_WORDS = ["/X", "-X"]
+
+# DOSBox-X: where the steps' standard output goes, the file on C: it is
+# printed into, and the line after each step's output there.
+PRINTER_DEVICE = "LPT1"
+PRINTER_FILE = "PRINTER.TXT"
+STEP_END = "VQSTEPEND"
 
 
 def errorlevel_lines(name):
@@ -55,18 +69,38 @@ def floppy(work):
     return image
 
 
-def steps():
+def steps(to_printer):
     """The batch lines between the mounts and the end, and per step the
-    files it leaves: (output file, errorlevel file, what it ran)."""
+    files it leaves: (output file, errorlevel file, what it ran). With
+    TO_PRINTER the outputs go to the printer, each followed by STEP_END,
+    and printed_outputs() makes the output files of them."""
     lines, written = [], []
     for number, word in enumerate(HELP_WORDS + VERSION_WORDS + UNKNOWN_WORDS, start=1):
-        lines += [f"C:\\VOLQUILL.COM {word} > C:\\OUT{number}.TXT"] + errorlevel_lines(f"EL{number}.TXT")
+        target = PRINTER_DEVICE if to_printer else f"C:\\OUT{number}.TXT"
+        lines += [f"C:\\VOLQUILL.COM {word} > {target}"] + errorlevel_lines(f"EL{number}.TXT")
+        if to_printer:
+            lines += [f"echo {STEP_END}> {PRINTER_DEVICE}"]
         written.append((f"OUT{number}.TXT", f"EL{number}.TXT", word))
     lines += ["C:\\VQTEST.COM /X > C:\\VQOUT.TXT"]
     lines += ["a:", "cd \\DIR3", "c:", "C:\\VOLQUILL.COM A: < C:\\EMPTY.TXT"]
     lines += errorlevel_lines("ENDEL.TXT")
     lines += ["cd > C:\\CWD.TXT", "a:", "cd > C:\\CWDX.TXT", "c:"]
     return lines, written
+
+
+def printed_outputs(c_drive, written):
+    """The printer's file cut at each STEP_END into the steps' output
+    files; none of them when the cuts do not match the steps."""
+    printed = c_drive / PRINTER_FILE
+    if not printed.exists():
+        return
+    parts = printed.read_bytes().split(f"{STEP_END}\r\n".encode())
+    if len(parts) != len(written) + 1 or parts[-1] != b"":
+        print(f"{PRINTER_FILE} holds {len(parts) - 1} outputs, want {len(written)}: "
+              f"{printed.read_bytes()!r}")
+        return
+    for (output, _, _), part in zip(written, parts):
+        (c_drive / output).write_bytes(part)
 
 
 def text_of(c_drive, name):
@@ -143,11 +177,16 @@ def main():
         c_drive.mkdir()
         empty = work / "EMPTY.TXT"
         empty.write_bytes(b"")
-        lines, written = steps()
+        to_printer = arguments.emulator == "dosbox-x"
+        lines, written = steps(to_printer)
         case = dict(mounts=[dict(letter="a", image=floppy(work), options="-t floppy")],
                     lines=lines, program="VOLQUILL.COM",
                     c_files={"EMPTY.TXT": empty, "VQTEST.COM": vqtest})
+        if to_printer:
+            case["printer"] = PRINTER_FILE
         run_emulator(arguments.emulator, work, c_drive, volquill, case)
+        if to_printer:
+            printed_outputs(c_drive, written)
         problems = check_answers(c_drive, written) + check_unknown_on_screen(c_drive)
         problems += check_input_end(c_drive)
         title = EMULATORS[arguments.emulator][0]

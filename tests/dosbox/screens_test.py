@@ -430,7 +430,8 @@ def run_dosbox(work, c_drive, vqtest, case):
 
 def run_dosbox_x(work, c_drive, vqtest, case):
     """The images go into the emulator's memory under images/, its C: is
-    its folder c/, copied back into c_drive when the batch has ended."""
+    its folder c/, copied back into c_drive when the batch has ended. A
+    case's printer names the file on C: that LPT1 prints into."""
     files = [dict(path=f"c/{program(case)}", source=str(vqtest))]
     files += [dict(path=f"c/{name}", source=str(source))
               for name, source in case.get("c_files", {}).items()]
@@ -442,9 +443,14 @@ def run_dosbox_x(work, c_drive, vqtest, case):
         files.append(dict(path=inside, source=str(mount["image"])))
         mounts.append(f"imgmount {mount['letter']} {inside} {mount['options']}")
     lines = batch(case, mounts) + ["echo end > C:\\END.TXT"]
+    config = DOSBOX_X_CONFIG.format(autoexec="\n".join(lines))
+    if "printer" in case:
+        # LPT1 prints into that file on C:, for what a case sends there.
+        config = config.replace("[autoexec]", f"[parallel]\nparallel1=file file:c/{case['printer']}\n"
+                                "[autoexec]", 1)
     job = work / "dosbox-x.json"
     job.write_text(json.dumps(dict(
-        config=DOSBOX_X_CONFIG.format(autoexec="\n".join(lines)), files=files,
+        config=config, files=files,
         collect="c", output=str(c_drive), marker="c/END.TXT", seconds=DOSBOX_SECONDS)))
     try:
         result = subprocess.run(["node", str(DOSBOX_X_RUNNER), str(job)], cwd=work,
