@@ -61,7 +61,8 @@ foreach(source ${VOLQUILL_CORE_SOURCES})
 endforeach()
 
 file(GLOB dos_platform_sources CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/dosbuild/*.cpp ${CMAKE_SOURCE_DIR}/src/dosbuild/*.S)
+  ${CMAKE_SOURCE_DIR}/src/dosbuild/*.cpp ${CMAKE_SOURCE_DIR}/src/dosbuild/*.S
+  ${CMAKE_SOURCE_DIR}/src/dosbuild/bios/*.cpp)
 list(FILTER dos_platform_sources EXCLUDE REGEX ".*/(main|test_main|check_main|startup)\\.(cpp|S)$")
 set(dos_platform_objects)
 foreach(source ${dos_platform_sources})

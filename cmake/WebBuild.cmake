@@ -36,7 +36,7 @@ file(GLOB VOLQUILL_WEB_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/screen/*.cpp ${CMAKE_SOURCE_DIR}/src/dos/*.cpp
   ${CMAKE_SOURCE_DIR}/src/host/kernel/*.cpp ${CMAKE_SOURCE_DIR}/src/host/volumes/*.cpp
   ${CMAKE_SOURCE_DIR}/src/web/*.cpp)
-list(FILTER VOLQUILL_WEB_SOURCES EXCLUDE REGEX "/(drive_table|kernel_dos|folder_volume|folder_attributes|xattr_at)\\.cpp$")
+list(FILTER VOLQUILL_WEB_SOURCES EXCLUDE REGEX "/(drive_table|kernel_dos)\\.cpp$")
 list(APPEND VOLQUILL_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/src/host/events/key_parser.cpp
   ${CMAKE_SOURCE_DIR}/src/host/charset/cp437.cpp

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/volumes/dosattrib_value.h"
+#include "host/folders/dosattrib_value.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view value(reinterpret_cast<const char*>(data), size);

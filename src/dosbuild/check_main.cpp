@@ -12,7 +12,7 @@
 
 #include "dosbuild/critical_error_gate.h"
 #include "dosbuild/interrupt_handlers.h"
-#include "dosbuild/interrupts.h"
+#include "dosbuild/bios/interrupts.h"
 #include "dosbuild/real_dos.h"
 
 extern "C" {

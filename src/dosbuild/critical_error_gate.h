@@ -6,7 +6,7 @@
  * not return: the failed call never returns to its caller. */
 #pragma once
 
-#include "dosbuild/interrupts.h"
+#include "dosbuild/bios/interrupts.h"
 #include "pc/dos.h"
 
 namespace dosbuild {

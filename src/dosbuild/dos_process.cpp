@@ -3,7 +3,7 @@
 #include "dosbuild/dos_process.h"
 
 #include "dosbuild/interrupt_handlers.h"
-#include "dosbuild/interrupts.h"
+#include "dosbuild/bios/interrupts.h"
 
 // The program segment prefix: the program's segment from offset 0.
 extern "C" uint8_t program_segment_prefix[256];

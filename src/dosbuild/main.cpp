@@ -2,9 +2,9 @@
 // Copyright (c) 2026 The Realm Quill developers
 /* VOLQUILL.COM: an option's answer, or the platform over the BIOS and DOS,
  * then the program. */
-#include "dosbuild/bios_clock.h"
-#include "dosbuild/bios_keyboard.h"
-#include "dosbuild/bios_video.h"
+#include "dosbuild/bios/bios_clock.h"
+#include "dosbuild/bios/bios_keyboard.h"
+#include "dosbuild/bios/bios_video.h"
 #include "dosbuild/command_options.h"
 #include "dosbuild/critical_error_gate.h"
 #include "dosbuild/dos_process.h"

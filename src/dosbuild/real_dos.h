@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "dosbuild/critical_error_gate.h"
-#include "dosbuild/interrupts.h"
+#include "dosbuild/bios/interrupts.h"
 #include "pc/dos.h"
 
 namespace dosbuild {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dosbuild/interrupts.h"
+#include "dosbuild/bios/interrupts.h"
 
 extern "C" {
 

@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Realm Quill developers
 #include "dosbuild/screen_recorder.h"
 
-#include "dosbuild/interrupts.h"
+#include "dosbuild/bios/interrupts.h"
 
 // From the linker script.
 extern "C" uint8_t __bss_end[];

@@ -7,9 +7,9 @@
  * are recorded. The cursor is noted at the start too, for the shape it
  * must have again at the end.
  * Everything else is the real program on the real services. */
-#include "dosbuild/bios_clock.h"
-#include "dosbuild/bios_keyboard.h"
-#include "dosbuild/bios_video.h"
+#include "dosbuild/bios/bios_clock.h"
+#include "dosbuild/bios/bios_keyboard.h"
+#include "dosbuild/bios/bios_video.h"
 #include "dosbuild/command_options.h"
 #include "dosbuild/critical_error_gate.h"
 #include "dosbuild/dos_process.h"

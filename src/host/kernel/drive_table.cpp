@@ -11,7 +11,7 @@
 
 #include "host/containers/open_container.h"
 #include "host/volumes/fat_volume.h"
-#include "host/volumes/folder_volume.h"
+#include "host/folders/folder_volume.h"
 #include "host/volumes/image_file.h"
 #include "host/volumes/iso_volume.h"
 #include "host/volumes/partitions.h"

@@ -15,8 +15,8 @@
 #include "host/volumes/dos_time.h"
 #include "host/volumes/drive_status.h"
 #include "host/kernel/find_record.h"
-#include "host/volumes/folder_attributes.h"
-#include "host/volumes/folder_volume.h"
+#include "host/folders/folder_attributes.h"
+#include "host/folders/folder_volume.h"
 #include "host/kernel/listing_cache.h"
 
 namespace host {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-#include "host/volumes/dosattrib_value.h"
+#include "host/folders/dosattrib_value.h"
 
 #include <cstddef>
 

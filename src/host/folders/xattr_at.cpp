@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-#include "host/volumes/xattr_at.h"
+#include "host/folders/xattr_at.h"
 
 #include <sys/syscall.h>
 #include <sys/xattr.h>

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "host/volumes/dosattrib_value.h"
+#include "host/folders/dosattrib_value.h"
 
 namespace host {
 namespace {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-#include "dosbuild/bios_keyboard.h"
+#include "dosbuild/bios/bios_keyboard.h"
 
-#include "dosbuild/interrupts.h"
+#include "dosbuild/bios/interrupts.h"
 
 namespace dosbuild {
 

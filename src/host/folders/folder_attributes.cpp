@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-#include "host/volumes/folder_attributes.h"
+#include "host/folders/folder_attributes.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

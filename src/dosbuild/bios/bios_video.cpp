@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-#include "dosbuild/bios_video.h"
+#include "dosbuild/bios/bios_video.h"
 
-#include "dosbuild/interrupts.h"
+#include "dosbuild/bios/interrupts.h"
 
 namespace dosbuild {
 namespace {

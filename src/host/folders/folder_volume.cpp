@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-#include "host/volumes/folder_volume.h"
+#include "host/folders/folder_volume.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,9 +28,9 @@
 
 #include "host/volumes/dos_attributes.h"
 #include "host/volumes/dos_time.h"
-#include "host/volumes/dosattrib_value.h"
-#include "host/volumes/xattr_at.h"
-#include "host/volumes/folder_attributes.h"
+#include "host/folders/dosattrib_value.h"
+#include "host/folders/xattr_at.h"
+#include "host/folders/folder_attributes.h"
 
 namespace host {
 namespace {
