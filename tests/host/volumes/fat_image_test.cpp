@@ -135,7 +135,9 @@ std::vector<MdirEntry> MdirListing(const MtoolsImage& image, const std::string& 
     entry.size = entry.directory ? 0 : static_cast<uint32_t>(std::stoul(size));
     int year = std::stoi(date.substr(0, 4)), month = std::stoi(date.substr(5, 2)),
         day = std::stoi(date.substr(8, 2));
-    int hour = std::stoi(time.substr(0, 2)), minute = std::stoi(time.substr(3, 2));
+    // mdir writes the hour without a leading zero ("0:21", "13:05").
+    size_t colon = time.find(':');
+    int hour = std::stoi(time.substr(0, colon)), minute = std::stoi(time.substr(colon + 1, 2));
     entry.date = static_cast<uint16_t>((year - 1980) << 9 | month << 5 | day);
     entry.hour_minute = static_cast<uint16_t>(hour << 6 | minute);
     entries.push_back(entry);
