@@ -27,7 +27,7 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file_
 MANUAL = os.path.join(SOURCE, "doc", "volquill.1")
 RUNTIME = {"libc6", "libstdc++6", "libgcc-s1"}
 # The readers of VHD, qcow, VMDK and archived images.
-CONTAINER_LIBRARIES = {"libvhdi1", "libqcow1", "libvmdk1", "libarchive13"}
+CONTAINER_LIBRARIES = {"libvhdi1", "libqcow1", "libbfio1", "libvmdk1", "libarchive13"}
 MAINTAINER = "Realm Quill developers <developers@realmquill.org>"
 DOC = "./usr/share/doc/volquill/"
 # A locale that every machine has: man warns of one it cannot set.
