@@ -22,6 +22,7 @@
 #include "host/volumes/fat_layout.h"
 #include "host/volumes/fat_volume.h"
 #include "host/volumes/partitions.h"
+#include "pc/find_record.h"
 #include "screen/console.h"
 #include "support/fake_pc.h"
 #include "survey/capacity_figures.h"
@@ -199,14 +200,15 @@ inline void WalkDirectory(pc::Dos& dos, int depth, WalkBudget& budget) {
   std::vector<std::string> subdirectories;
   for (uint16_t result = dos.FindFirst("*.*", 0x16); result == 0; result = dos.FindNext()) {
     Check(dos.GetTransferArea() == area, "the transfer area moved");
-    const char* name = reinterpret_cast<const char*>(area + 30);
-    Check(std::memchr(name, 0, 13) != nullptr, "a found name without its NUL");
+    const pc::FindRecord record(area);
+    const char* name = reinterpret_cast<const char*>(record.Name());
+    Check(std::memchr(name, 0, pc::FindRecord::kNameSize) != nullptr, "a found name without its NUL");
     // A damaged directory may hold any bytes as names (blanks alone give
     // an empty name, as in DOS); only a proper name is a way down.
     std::string found = name;
     uint16_t attributes = 0;
     dos.GetAttributes(found.c_str(), attributes);
-    if ((area[21] & 0x10) && IsProperName(found)) subdirectories.push_back(found);
+    if ((record.Attribute() & pc::kDirectory) && IsProperName(found)) subdirectories.push_back(found);
     if (--budget.entries <= 0) return;
   }
   dos.FindFirst("*.*", 0x08);

@@ -17,13 +17,12 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tale_test  # noqa: E402
-from tale_test import POLL, SCREEN_WAIT, tale_of_image, tool  # noqa: E402
-from tmux_screen import Pane, differences, tale_screens  # noqa: E402
+from tale_test import tale_of_image, tool  # noqa: E402
+from tmux_screen import tale_screens  # noqa: E402
 
 PARTITION_START = 2048  # sectors
 
@@ -71,31 +70,7 @@ class ContainersTest(tale_test.TaleTest):
         vhd = os.path.join(self.folder, "disk.vhd")
         tool("qemu-img", "convert", "-f", "raw", "-O", "vpc", disk, vhd)
         before = digest(vhd)
-        page_one, page_two, closing, end_cursor = tale_screens(tale)
-
-        self.status_file = os.path.join(self.folder, "status")
-        command = (f"'{tale_test.PROGRAM}' C:; status=$?; echo $status > '{self.status_file}.new'; "
-                   f"mv '{self.status_file}.new' '{self.status_file}'; exit $status")
-        self.pane = Pane(command, self.drive_c, {"VOLQUILL_DISK_0": vhd}, name="vq-vhd")
-        self.wait_for_marker(21, 71, "Page 1", page_one, "page one")
-        self.turn_page("page one")
-        self.wait_for_marker(21, 68, "The End", page_two, "page two")
-        self.turn_page("page two")
-
-        deadline = time.monotonic() + SCREEN_WAIT
-        while not os.path.exists(self.status_file) or not self.pane.dead():
-            self.assertLess(time.monotonic(), deadline,
-                            "the program did not end:\n" + self.shown(self.pane.capture()))
-            time.sleep(POLL)
-        with open(self.status_file) as f:
-            self.assertEqual(f.read().strip(), "0", "the exit status")
-        grid = self.pane.capture()
-        settle = time.monotonic() + 5
-        while differences(grid, closing) and time.monotonic() < settle:
-            time.sleep(POLL)
-            grid = self.pane.capture()
-        self.assertEqual(differences(grid, closing), [], "the closing screen:\n" + self.shown(grid))
-        self.assertEqual(self.pane.cursor(), end_cursor)
+        self.tell_whole_tale("C:", {"VOLQUILL_DISK_0": vhd}, "vq-vhd", tale_screens(tale))
         self.assertEqual(digest(vhd), before, "the VHD changed")
 
 

@@ -147,21 +147,17 @@ class TaleTest(unittest.TestCase):
     def shown(grid):
         return "\n".join(row_text(grid, r) for r in range(1, 26))
 
-    def test_a_whole_run_over_a_floppy_image(self):
-        image = make_floppy(self.folder)
-        tale = tale_of_image(image)
-        # mtools by hand: the label and the long name's entries are no subjects.
-        self.assertEqual(tale.counts["root"], 9)
-        page_one, page_two, closing, end_cursor = tale_screens(tale)
-
+    def tell_whole_tale(self, drive, env, name, screens):
+        """The program in a pane over drive, both pages turned and each
+        screen compared; it ends with status 0 on the closing screen, the
+        cursor where it should stand."""
+        page_one, page_two, closing, end_cursor = screens
         # The shell passes the status on and notes it: the pane's own
         # status is the program's, the file tells when tmux loses it.
         self.status_file = os.path.join(self.folder, "status")
-        command = (f"'{PROGRAM}' A:; status=$?; echo $status > '{self.status_file}.new'; "
+        command = (f"'{PROGRAM}' {drive}; status=$?; echo $status > '{self.status_file}.new'; "
                    f"mv '{self.status_file}.new' '{self.status_file}'; exit $status")
-        self.pane = Pane(command, self.drive_c,
-                         {"VOLQUILL_DRIVE_A": image, "VOLQUILL_DRIVE_C": self.drive_c},
-                         name="vq-tale")
+        self.pane = Pane(command, self.drive_c, env, name=name)
         self.wait_for_marker(21, 71, "Page 1", page_one, "page one")
         self.turn_page("page one")
         self.wait_for_marker(21, 68, "The End", page_two, "page two")
@@ -182,6 +178,15 @@ class TaleTest(unittest.TestCase):
             grid = self.pane.capture()
         self.assertEqual(differences(grid, closing), [], "the closing screen:\n" + self.shown(grid))
         self.assertEqual(self.pane.cursor(), end_cursor)
+
+    def test_a_whole_run_over_a_floppy_image(self):
+        image = make_floppy(self.folder)
+        tale = tale_of_image(image)
+        # mtools by hand: the label and the long name's entries are no subjects.
+        self.assertEqual(tale.counts["root"], 9)
+        self.tell_whole_tale("A:", {"VOLQUILL_DRIVE_A": image, "VOLQUILL_DRIVE_C": self.drive_c},
+                             "vq-tale", tale_screens(tale))
+        settle = time.monotonic() + 5
         # tmux can close a pane before it has collected the status.
         while self.pane.dead_status() == "" and time.monotonic() < settle:
             time.sleep(POLL)

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/kernel/kernel_dos.h"
+#include "host/kernel/kernel_fixtures.h"
 #include "tale_screens.h"
 
 namespace run_test {
@@ -63,20 +64,10 @@ inline std::string Quote(const std::string& text) {
   return quoted + "'";
 }
 
-// The command's standard output; a test failure unless it ends with 0.
+// The command's standard output, with mtools' media check off; a test
+// failure unless it ends with 0.
 inline std::string Shell(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(("MTOOLS_SKIP_CHECK=1 " + command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) {
-    ADD_FAILURE() << "cannot run: " << command;
-    return output;
-  }
-  std::array<char, 4096> buffer;
-  size_t got;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
-  int status = pclose(pipe);
-  if (status != 0) ADD_FAILURE() << "failed (" << status << "): " << command << "\n" << output;
-  return output;
+  return kernel_test::RunCommand("MTOOLS_SKIP_CHECK=1 " + command);
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pc/dos.h"
+#include "pc/find_record.h"
 
 namespace kernel_test {
 
@@ -136,11 +137,11 @@ inline std::ostream& operator<<(std::ostream& out, const Found& found) {
 }
 
 inline Found FoundIn(const uint8_t* area) {
+  const pc::FindRecord record(const_cast<uint8_t*>(area));
   Found found;
-  found.attributes = area[21];
-  found.size = static_cast<uint32_t>(area[26] | area[27] << 8 | area[28] << 16) |
-               static_cast<uint32_t>(area[29]) << 24;
-  found.name = reinterpret_cast<const char*>(area + 30);
+  found.attributes = record.Attribute();
+  found.size = static_cast<uint32_t>(record.SizeHighWord()) << 16 | record.SizeLowWord();
+  found.name = reinterpret_cast<const char*>(record.Name());
   return found;
 }
 
