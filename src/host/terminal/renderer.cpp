@@ -180,16 +180,23 @@ std::string RenderFrame(TerminalView& view, const ScreenModel& model, const Rend
     view.pen_known = false;
     view.cursor_row = view.cursor_column = 0;
   }
+  bool every_row = !view.known || view.blink_shown != options.blink_shown;
   if (!view.known || view.full_clears != model.full_clears()) {
     frame.ClearWindow(model.full_clears() > 0 ? model.full_clear_attribute() : 7);
     view.full_clears = model.full_clears();
     view.known = true;
+    every_row = true;
   }
+  view.blink_shown = options.blink_shown;
   for (int row = 1; row <= rows; ++row) {
+    if (!every_row && view.row_writes[row - 1] == model.row_writes(row)) continue;
+    view.row_writes[row - 1] = model.row_writes(row);
     for (int column = 1; column <= columns; ++column) {
       if (options.terminal.last_cell_scrolls && row == rows && column == columns) continue;
       pc::Cell wanted = AsDrawn(model.at(row, column), options);
-      if (!LooksAlike(view.cells[row - 1][column - 1], wanted, options)) {
+      const pc::Cell shown = view.cells[row - 1][column - 1];
+      // Most cells of most frames are as shown: the exact test first.
+      if (shown != wanted && !LooksAlike(shown, wanted, options)) {
         frame.Put(row, column, wanted);
       }
     }

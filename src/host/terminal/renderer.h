@@ -10,6 +10,7 @@
 // bytes and does no output.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ struct TerminalView {
   Pen pen;
   int cursor_row = 0;  // 0: not known
   int cursor_column = 0;
+  // The model's row_writes() of each row when it was last drawn, and the
+  // half of the soft blink drawn: a row unwritten since, in the same half,
+  // is passed over.
+  std::array<uint32_t, pc::kScreenRows> row_writes{};
+  bool blink_shown = true;
 };
 
 // The modes the program draws in, those the terminal has: the cursor

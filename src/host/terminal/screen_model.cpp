@@ -26,8 +26,14 @@ pc::Cell ScreenModel::ReadCell(int row, int column) {
   return cells_[row - 1][column - 1];
 }
 
+void ScreenModel::Wrote(int top, int bottom) {
+  for (int row = top; row <= bottom; ++row) ++row_writes_[row - 1];
+}
+
 void ScreenModel::WriteCell(int row, int column, pc::Cell cell) {
-  if (OnScreen(row, column)) cells_[row - 1][column - 1] = cell;
+  if (!OnScreen(row, column)) return;
+  cells_[row - 1][column - 1] = cell;
+  Wrote(row, row);
 }
 
 void ScreenModel::ScrollUp(int top, int bottom, uint8_t attribute) {
@@ -35,12 +41,14 @@ void ScreenModel::ScrollUp(int top, int bottom, uint8_t attribute) {
   bottom = ClampRow(bottom);
   for (int row = top; row < bottom; ++row) cells_[row - 1] = cells_[row];
   if (top <= bottom) cells_[bottom - 1].fill(pc::Cell{' ', attribute});
+  Wrote(top, bottom);
 }
 
 void ScreenModel::BlankRows(int top, int bottom, uint8_t attribute) {
   top = ClampRow(top);
   bottom = ClampRow(bottom);
   for (int row = top; row <= bottom; ++row) cells_[row - 1].fill(pc::Cell{' ', attribute});
+  Wrote(top, bottom);
   if (top == 1 && bottom == pc::kScreenRows) {
     ++full_clears_;
     full_clear_attribute_ = attribute;
@@ -95,6 +103,7 @@ void ScreenModel::Teletype(uint8_t byte) {
   }
   pc::Cell& cell = cells_[cursor_row_ - 1][cursor_column_ - 1];
   cell.character = byte;
+  Wrote(cursor_row_, cursor_row_);
   if (cursor_column_ < pc::kScreenColumns) {
     ++cursor_column_;
   } else {

@@ -49,6 +49,9 @@ class ScreenModel final : public pc::Video {
   // and the attribute of the last: a terminal blanks its whole window then.
   int full_clears() const { return full_clears_; }
   uint8_t full_clear_attribute() const { return full_clear_attribute_; }
+  // How often a row's cells have been written: a renderer passes over the
+  // rows whose count it has already drawn, as most Present()s change one.
+  uint32_t row_writes(int row) const { return row_writes_[row - 1]; }
 
   // Called at the end of every Present() and bell.
   void set_listener(std::function<void(const ScreenModel&)> listener) {
@@ -62,7 +65,10 @@ class ScreenModel final : public pc::Video {
   std::string RowBytes(int row, int first = 1, int last = pc::kScreenColumns) const;
 
  private:
+  void Wrote(int top, int bottom);
+
   Cells cells_{};
+  std::array<uint32_t, pc::kScreenRows> row_writes_{};
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   bool cursor_visible_ = true;

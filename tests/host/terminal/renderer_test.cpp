@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -421,4 +422,35 @@ TEST(TerminalRenderer, WhereTheLastCellWouldScrollItIsNeverWritten) {
   }
 }
 
+// The renderer passes over rows unwritten since its last frame; a view made
+// to walk every row each time must see exactly the same bytes, through
+// writes, scrolls, clears of some rows and of all, teletype output and the
+// halves of the soft blink.
+TEST(TerminalRenderer, PassingOverUnwrittenRowsChangesNoByte) {
+  std::mt19937 random(14);
+  auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  RenderOptions options = Blinking(host::BlinkMode::kSoft);
+  ScreenModel model;
+  TerminalView skipping, walking;
+  for (int step = 0; step < 3000; ++step) {
+    int top = 1 + below(pc::kScreenRows), bottom = std::min(pc::kScreenRows, top + below(4));
+    switch (below(12)) {
+      case 0: model.ScrollUp(top, bottom, static_cast<uint8_t>(below(256))); break;
+      case 1: model.BlankRows(top, bottom, static_cast<uint8_t>(below(256))); break;
+      case 2: model.BlankRows(1, pc::kScreenRows, 0x17); break;
+      case 3: options.blink_shown = !options.blink_shown; break;
+      case 4: model.Teletype(static_cast<uint8_t>("ab\r\n \xDB"[below(6)])); break;
+      default:
+        model.WriteCell(top, 1 + below(pc::kScreenColumns),
+                        {static_cast<uint8_t>(" A\xC4\xDB"[below(4)]), static_cast<uint8_t>(below(256))});
+    }
+    if (below(3) != 0) continue;  // several changes to one frame, as the console makes them
+    for (int row = 1; row <= pc::kScreenRows; ++row) walking.row_writes[row - 1] = ~model.row_writes(row);
+    std::string skipped = RenderFrame(skipping, model, options);
+    std::string walked = RenderFrame(walking, model, options);
+    ASSERT_EQ(Visible(skipped), Visible(walked)) << "at step " << step;
+  }
+}
+
 }  // namespace
+
