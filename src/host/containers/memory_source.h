@@ -25,6 +25,7 @@ class MemorySource final : public ByteSource {
   Status Open() override { return {}; }
   uint64_t size() const override { return bytes_.size(); }
   Status Read(uint64_t offset, void* buffer, size_t length) override;
+  bool ReadsInParallel() const override { return true; }
 
  private:
   std::vector<uint8_t> bytes_;

@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <linux/magic.h>
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
@@ -13,8 +12,6 @@
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +25,7 @@
 
 #include "host/volumes/dos_attributes.h"
 #include "host/volumes/dos_time.h"
+#include "host/volumes/shared_work.h"
 #include "host/folders/dosattrib_value.h"
 #include "host/folders/xattr_at.h"
 #include "host/folders/folder_attributes.h"
@@ -49,8 +47,6 @@ constexpr size_t kEntriesPerTake = 256;
 constexpr size_t kEntriesPerThread = 2048;
 // More threads stop saving wall time while each still costs CPU.
 constexpr unsigned kMostThreads = 4;
-// Each worker needs little: the calls and a path buffer.
-constexpr size_t kWorkerStack = 256 * 1024;
 // Longer host paths are walked a directory at a time, as the host takes no
 // path of PATH_MAX bytes or more and a DOS path may well need one.
 constexpr size_t kDirectPathLimit = PATH_MAX - NAME_MAX - 2;
@@ -175,21 +171,8 @@ void ProbeOne(Worker& worker, DirEntry& entry) {
   }
 }
 
-// The processors this process may run on (taskset, cgroups), not all the
-// machine has: more threads than that only cost.
-unsigned UsableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-    return static_cast<unsigned>(CPU_COUNT(&set));
-  }
-  long online = sysconf(_SC_NPROCESSORS_ONLN);
-  return online > 0 ? static_cast<unsigned>(online) : 1u;
-}
-
 // The probe pass of one directory, shared by its threads: each takes the
-// next run of entries until none are left, so that threads that could
-// not be started leave their share to those that were.
+// next run of entries until none are left.
 struct ProbePass {
   std::vector<DirEntry>* entries = nullptr;
   size_t first = 0;
@@ -213,39 +196,24 @@ struct ProbePass {
   }
 };
 
-void* RunWorker(void* argument) {
+void RunWorker(void* argument) {
   auto* pass = static_cast<ProbePass*>(argument);
   // A descriptor of its own, so that the threads share no open file; the
   // shared one serves if none can be had.
   int fd = openat(pass->dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   pass->Run(fd >= 0 ? fd : pass->dir_fd);
   if (fd >= 0) close(fd);
-  return nullptr;
 }
 
-// Threads are an optimisation only: whatever cannot be started (a process
-// limit, little address space) leaves its work to the others and, at the
-// least, to this thread.
 void ProbeAll(ProbePass& pass, unsigned most_threads) {
   size_t count = pass.entries->size() - pass.first;
   unsigned threads = std::min<unsigned>(
       {UsableProcessors(), most_threads, static_cast<unsigned>(count / kEntriesPerThread + 1)});
-  pthread_t started[kMostThreads];
-  unsigned running = 0;
-  if (threads > 1) {
-    pthread_attr_t attributes;
-    bool have_attributes = pthread_attr_init(&attributes) == 0;
-    if (have_attributes) pthread_attr_setstacksize(&attributes, kWorkerStack);
-    for (unsigned t = 1; t < threads; ++t) {
-      if (pthread_create(&started[running], have_attributes ? &attributes : nullptr, RunWorker, &pass) != 0) {
-        break;
-      }
-      ++running;
-    }
-    if (have_attributes) pthread_attr_destroy(&attributes);
+  if (threads <= 1) {
+    pass.Run(pass.dir_fd);
+    return;
   }
-  pass.Run(pass.dir_fd);
-  for (unsigned t = 0; t < running; ++t) pthread_join(started[t], nullptr);
+  ShareWork(threads, RunWorker, &pass);
 }
 
 // "." and "..", which DOS lists first in every directory but the root.

@@ -25,6 +25,10 @@ class ByteSource {
   // All length bytes at offset, or a fault: a read beyond the end (the
   // image is shorter than its volume says) is unknown media.
   virtual Status Read(uint64_t offset, void* buffer, size_t length) = 0;
+  // Whether, once open, Read may be called from several threads at once:
+  // a file read at given offsets may, a library reader with state of its
+  // own may not.
+  virtual bool ReadsInParallel() const { return false; }
 };
 
 }  // namespace host

@@ -5,12 +5,15 @@
 #include <endian.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "host/volumes/dos_attributes.h"
 #include "host/volumes/image_file.h"
 #include "host/volumes/partitions.h"
+#include "host/volumes/shared_work.h"
 
 namespace host {
 namespace {
@@ -23,8 +26,17 @@ constexpr uint8_t kLongNameBits = 0x0F;
 // No FAT directory holds more entries than this.
 constexpr uint32_t kMostDirEntries = 65536;
 constexpr size_t kFatBlockBytes = 4096;
-// The free count reads the FAT in blocks of this many entries.
-constexpr uint32_t kCountBlockEntries = 1u << 15;
+// The free count reads the FAT in blocks of this many entries, into
+// buffers of at most 64 KiB: the allocator takes larger ones from fresh
+// mappings, and copying into fresh pages made a whole count three times
+// slower.
+constexpr uint32_t kCountBlockEntries = 1u << 14;
+// A FAT of this many blocks or more is counted on a few threads, where the
+// image may be read on several at once: the copying out of the page cache,
+// most of the time, then goes side by side (a 32 GiB FAT32 in about half
+// the time). More than four gain nothing.
+constexpr uint32_t kThreadedCountBlocks = 32;
+constexpr unsigned kMostCountThreads = 4;
 
 uint32_t Word(const uint8_t* bytes, size_t at) {
   return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8);
@@ -277,28 +289,97 @@ Status FatVolume::ReadDirectory(const DirPath& path, Listing& listing) {
   return {};
 }
 
-Status FatVolume::CountFree(uint64_t& free) {
-  const FatLayout& layout = *layout_;
-  free = 0;
-  // Entries 0 and 1 are no clusters; the count covers 2 .. clusters + 1.
-  const uint32_t end = layout.cluster_count + 2;
-  std::unique_ptr<uint8_t[]> block;
-  size_t block_bytes = 0;
-  // Blocks hold an even number of entries, so a FAT12 block starts on a
-  // whole byte.
-  for (uint32_t first = 0; first < end; first += kCountBlockEntries) {
-    uint32_t last = std::min(end, first + kCountBlockEntries);
-    uint64_t from = FatByteOffset(layout.type, first);
-    uint64_t to = std::min(FatByteOffset(layout.type, last) + 1, layout.FatBytes());
-    size_t bytes = static_cast<size_t>(to - from);
-    if (bytes > block_bytes) {
-      block = std::make_unique_for_overwrite<uint8_t[]>(bytes);
-      block_bytes = bytes;
-    }
-    Status status = image_->Read(layout.FatOffset() + from, block.get(), bytes);
-    if (!status.ok()) return status;
-    free += CountZeroEntries(layout.type, block.get(), std::max<uint32_t>(first, 2) - first, last - first);
+namespace {
+
+// One free count, shared by the threads that take part: each takes the
+// next block of entries until none are left or a read has failed.
+struct FreeCount {
+  ByteSource* image = nullptr;
+  const FatLayout* layout = nullptr;
+  uint32_t blocks = 0;
+  std::atomic<uint32_t> next{0};
+  std::atomic<uint64_t> free{0};
+  std::atomic<bool> failed{false};
+  std::vector<std::unique_ptr<uint8_t[]>> buffers;  // BufferBytes() each
+  std::atomic<unsigned> next_slot{0};
+  // Held only to note a failure, which is rare; a spin of its own, as the
+  // page's C++ library has no mutex.
+  std::atomic_flag failure_lock;
+  uint32_t failed_block = 0;
+  Status failure;
+
+  // The bytes a block's entries take; the last FAT12 entry of a block may
+  // end in the byte after it.
+  size_t BufferBytes() const {
+    uint64_t bytes = FatByteOffset(layout->type, std::min(End(), kCountBlockEntries)) + 1;
+    return static_cast<size_t>(std::min(bytes, layout->FatBytes()));
   }
+  uint32_t End() const { return layout->cluster_count + 2; }
+
+  void Take(uint8_t* buffer) {
+    for (;;) {
+      uint32_t block = next.fetch_add(1, std::memory_order_relaxed);
+      if (block >= blocks || failed.load(std::memory_order_relaxed)) return;
+      Status status = CountBlock(block, buffer);
+      if (!status.ok()) Fail(block, status);
+    }
+  }
+
+  // Blocks are taken in order, so the one that failed first on the FAT is
+  // the one reported, as one thread alone would have.
+  void Fail(uint32_t block, const Status& status) {
+    while (failure_lock.test_and_set(std::memory_order_acquire)) {
+    }
+    if (!failed.load(std::memory_order_relaxed) || block < failed_block) {
+      failed_block = block;
+      failure = status;
+    }
+    failed.store(true, std::memory_order_relaxed);
+    failure_lock.clear(std::memory_order_release);
+  }
+
+  // Blocks hold an even number of entries, so a FAT12 block starts on a
+  // whole byte. Entries 0 and 1 are no clusters.
+  Status CountBlock(uint32_t block, uint8_t* buffer) {
+    uint32_t first = block * kCountBlockEntries;
+    uint32_t last = std::min(End(), first + kCountBlockEntries);
+    uint64_t from = FatByteOffset(layout->type, first);
+    uint64_t to = std::min(FatByteOffset(layout->type, last) + 1, layout->FatBytes());
+    Status status = image->Read(layout->FatOffset() + from, buffer, static_cast<size_t>(to - from));
+    if (!status.ok()) return status;
+    free.fetch_add(CountZeroEntries(layout->type, buffer, std::max<uint32_t>(first, 2) - first, last - first),
+                   std::memory_order_relaxed);
+    return {};
+  }
+};
+
+// A thread's share, with one of the buffers the count was given: buffers
+// from the calling thread, as a thread of its own would take its first
+// memory from a new arena of the allocator.
+void TakeBlocks(void* argument) {
+  auto* count = static_cast<FreeCount*>(argument);
+  unsigned slot = count->next_slot.fetch_add(1, std::memory_order_relaxed);
+  if (slot < count->buffers.size()) count->Take(count->buffers[slot].get());
+}
+
+}  // namespace
+
+Status FatVolume::CountFree(uint64_t& free) {
+  free = 0;
+  FreeCount count;
+  count.image = image_.get();
+  count.layout = &*layout_;
+  count.blocks = (count.End() + kCountBlockEntries - 1) / kCountBlockEntries;
+  unsigned threads = 1;
+  if (count.blocks >= kThreadedCountBlocks && image_->ReadsInParallel()) {
+    threads = std::min({UsableProcessors(), kMostCountThreads, count.blocks / 8});
+  }
+  for (unsigned t = 0; t < threads; ++t) {
+    count.buffers.push_back(std::make_unique_for_overwrite<uint8_t[]>(count.BufferBytes()));
+  }
+  ShareWork(threads, TakeBlocks, &count);
+  if (count.failed) return count.failure;
+  free = count.free;
   return {};
 }
 

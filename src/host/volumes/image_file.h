@@ -29,6 +29,8 @@ class ImageFile final : public ByteSource {
   // All length bytes at offset, or a fault: beyond the end (the image is
   // shorter than its volume says, or was cut since) it is unknown media.
   Status Read(uint64_t offset, void* buffer, size_t length) override;
+  // Each read is one pread(2) at its own offset.
+  bool ReadsInParallel() const override { return true; }
 
  private:
   std::string path_;

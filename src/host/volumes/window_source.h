@@ -20,6 +20,7 @@ class WindowSource final : public ByteSource {
   Status Open() override;
   uint64_t size() const override { return length_; }
   Status Read(uint64_t offset, void* buffer, size_t length) override;
+  bool ReadsInParallel() const override { return disk_->ReadsInParallel(); }
 
  private:
   std::shared_ptr<ByteSource> disk_;

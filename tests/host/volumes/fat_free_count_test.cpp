@@ -5,17 +5,21 @@
 // groups and blocks, past the last cluster, and (FAT32) with only the
 // reserved top bits set. Each mark must change the count by exactly what
 // it did to that one entry; the unmarked count itself is checked against
-// mtools in fat_image_test.cpp.
+// mtools in fat_image_test.cpp. A FAT large enough is counted on several
+// threads: the same count, and a failing read reported as one thread
+// alone would meet it.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/kernel/kernel_fixtures.h"
 #include "host/volumes/fat_volume.h"
+#include "host/volumes/image_file.h"
 
 namespace host {
 namespace {
@@ -81,6 +85,18 @@ const CountCase kCases[] = {
       {End(-2), 0x0FFFFFFF, -1},
       {End(-1), 0x0FFFFFFF, -1},
       {End(0), 0x0FFFFFFF, 0}}},
+    {"FAT32 counted on threads",
+     "-F 32 -s 1",
+     300 * 1024,
+     4,
+     // Blocks of 16,384 entries, taken by whichever thread is free.
+     {{16383, 0x0FFFFFFF, -1},
+      {16384, 0x0FFFFFFF, -1},
+      {16385, 0x00000002, -1},
+      {300000, 0x0FFFFFFF, -1},
+      {End(-2), 0x0FFFFFFF, -1},
+      {End(-1), 0x0FFFFFFF, -1},
+      {End(0), 0x0FFFFFFF, 0}}},
 };
 
 uint32_t LittleEndian(const std::vector<char>& bytes, size_t at, int width) {
@@ -89,9 +105,13 @@ uint32_t LittleEndian(const std::vector<char>& bytes, size_t at, int width) {
   return value;
 }
 
-std::vector<char> ReadAll(const std::string& path) {
+// The image's first bytes: its reserved sectors and FATs.
+std::vector<char> ReadStart(const std::string& path) {
+  std::vector<char> bytes(4 << 20);
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 // Writes the entry's bytes into the image in place.
@@ -118,7 +138,7 @@ TEST(FatFreeCount, EachMarkedEntryChangesTheCountByItsOwnChange) {
     RunCommand(std::string("mkfs.fat -C ") + c.mkfs + " " + image + " " + std::to_string(c.kib));
     uint64_t clusters = 0;
     uint64_t fresh = FreeClusters(image, clusters);
-    std::vector<char> bytes = ReadAll(image);
+    std::vector<char> bytes = ReadStart(image);
     // The first FAT: after the reserved sectors (boot sector, offsets 11 and 14).
     size_t sector = LittleEndian(bytes, 11, 2);
     size_t fat = sector * LittleEndian(bytes, 14, 2);
@@ -138,5 +158,68 @@ TEST(FatFreeCount, EachMarkedEntryChangesTheCountByItsOwnChange) {
   }
 }
 
+// An image whose reads fail where they touch a lost byte, with the fault
+// that byte stands for; it may or may not be read on several threads.
+class LosingSource final : public ByteSource {
+ public:
+  struct Lost {
+    uint64_t at;
+    pc::CriticalCode code;
+  };
+  LosingSource(std::string path, std::vector<Lost> lost, bool parallel)
+      : image_(std::move(path)), lost_(std::move(lost)), parallel_(parallel) {}
+
+  Status Open() override { return image_.Open(); }
+  uint64_t size() const override { return image_.size(); }
+  Status Read(uint64_t offset, void* buffer, size_t length) override {
+    for (const Lost& lost : lost_) {
+      if (lost.at >= offset && lost.at < offset + length) return Status::Fault(lost.code);
+    }
+    return image_.Read(offset, buffer, length);
+  }
+  bool ReadsInParallel() const override { return parallel_; }
+
+ private:
+  ImageFile image_;
+  std::vector<Lost> lost_;
+  bool parallel_;
+};
+
+TEST(FatFreeCount, OnThreadsOrNotTheSameCountAndTheFirstFailingRead) {
+  TempDir dir;
+  std::string image = dir / "fat.img";
+  RunCommand("mkfs.fat -C -F 32 -s 1 " + image + " " + std::to_string(300 * 1024));
+  std::vector<char> bytes = ReadStart(image);
+  const uint64_t fat = LittleEndian(bytes, 11, 2) * LittleEndian(bytes, 14, 2);
+  // Entries 100,000 and 500,000: blocks 6 and 30 of the count.
+  const LosingSource::Lost early{fat + 4 * 100000, pc::CriticalCode::kSectorNotFound};
+  const LosingSource::Lost late{fat + 4 * 500000, pc::CriticalCode::kGeneralFailure};
+  struct {
+    const char* name;
+    std::vector<LosingSource::Lost> lost;
+    std::optional<pc::CriticalCode> fault;
+  } const cases[] = {
+      {"nothing lost", {}, std::nullopt},
+      {"one block lost", {late}, late.code},
+      {"two lost: the earlier on the FAT", {late, early}, early.code},
+  };
+  uint64_t want = 0;
+  for (const auto& c : cases) {
+    for (bool parallel : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (parallel ? ", on threads" : ", one thread"));
+      FatVolume volume(std::make_unique<LosingSource>(image, c.lost, parallel));
+      pc::DiskFree free{};
+      Status status = volume.DiskFree(free);
+      EXPECT_EQ(status.fault, c.fault);
+      if (!c.fault && !parallel) want = free.free_clusters;
+      if (!c.fault) {
+        EXPECT_EQ(free.free_clusters, want);
+      }
+    }
+  }
+  EXPECT_GT(want, 600000u);
+}
+
 }  // namespace
 }  // namespace host
+

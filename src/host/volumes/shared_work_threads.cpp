@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+// ShareWork on POSIX threads, each with a small stack of its own.
+#include "host/volumes/shared_work.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace host {
+namespace {
+
+// No caller gains from more.
+constexpr unsigned kMostThreads = 8;
+// A worker needs little: its calls and a buffer of its own on the heap.
+constexpr size_t kWorkerStack = 256 * 1024;
+
+struct Start {
+  void (*work)(void*);
+  void* context;
+};
+
+void* RunStart(void* argument) {
+  const Start* start = static_cast<const Start*>(argument);
+  start->work(start->context);
+  return nullptr;
+}
+
+}  // namespace
+
+void ShareWork(unsigned threads, void (*work)(void*), void* context) {
+  threads = std::clamp(threads, 1u, kMostThreads);
+  Start start{work, context};
+  pthread_t started[kMostThreads];
+  unsigned running = 0;
+  if (threads > 1) {
+    pthread_attr_t attributes;
+    bool have_attributes = pthread_attr_init(&attributes) == 0;
+    if (have_attributes) pthread_attr_setstacksize(&attributes, kWorkerStack);
+    for (unsigned t = 1; t < threads; ++t) {
+      if (pthread_create(&started[running], have_attributes ? &attributes : nullptr, RunStart, &start) != 0) {
+        break;
+      }
+      ++running;
+    }
+    if (have_attributes) pthread_attr_destroy(&attributes);
+  }
+  work(context);
+  for (unsigned t = 0; t < running; ++t) pthread_join(started[t], nullptr);
+}
+
+unsigned UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<unsigned>(online) : 1u;
+}
+
+}  // namespace host
