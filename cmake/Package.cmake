@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 The Realm Quill developers
 # What `cmake --install` puts in place and what `cpack -G DEB` packs: the
-# program, its manual page, the changelog and the copyright file, laid out
+# program, its reader modules (cmake/Containers.cmake), its manual page, the changelog and the copyright file, laid out
 # and compressed as Debian policy asks, so that lintian passes the package
 # (tests/e2e/package_test.py runs it).
 #

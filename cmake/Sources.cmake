@@ -8,7 +8,8 @@
 #   VOLQUILL_CORE_SOURCES  the freestanding core (tale, survey, screen, dos,
 #                          text), also compiled as 16-bit code
 #   VOLQUILL_HOST_SOURCES  the POSIX home (src/host and its rooms) but its
-#                          entry point, VOLQUILL_HOST_MAIN
+#                          entry point, VOLQUILL_HOST_MAIN, and the reader
+#                          modules' loader, VOLQUILL_READER_LOADER
 #   VOLQUILL_TEST_PLATFORM the fake platform the tests run the core on
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
@@ -22,6 +23,10 @@ file(GLOB VOLQUILL_CORE_SOURCES CONFIGURE_DEPENDS
 file(GLOB_RECURSE VOLQUILL_HOST_SOURCES CONFIGURE_DEPENDS ${VOLQUILL_ROOT}/src/host/*.cpp)
 set(VOLQUILL_HOST_MAIN ${VOLQUILL_ROOT}/src/host/main.cpp)
 list(REMOVE_ITEM VOLQUILL_HOST_SOURCES ${VOLQUILL_HOST_MAIN})
+# What the program has of the reader modules (its loader) and what each
+# module holds besides its reader: neither is part of the host library.
+list(FILTER VOLQUILL_HOST_SOURCES EXCLUDE REGEX "/containers/modules/")
+set(VOLQUILL_READER_LOADER ${VOLQUILL_ROOT}/src/host/containers/modules/reader_loader.cpp)
 set(VOLQUILL_TEST_PLATFORM ${VOLQUILL_ROOT}/tests/support/fake_pc.cpp)
 
 # The whole program but its entry point, with the fake platform, in one

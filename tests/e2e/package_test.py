@@ -30,11 +30,14 @@ RUNTIME = {"libc6", "libstdc++6", "libgcc-s1"}
 CONTAINER_LIBRARIES = {"libvhdi1", "libqcow1", "libbfio1", "libvmdk1", "libarchive13"}
 MAINTAINER = "Realm Quill developers <developers@realmquill.org>"
 DOC = "./usr/share/doc/volquill/"
+# The readers that stand on those libraries, each a module of the
+# program's own that it loads only for an image of its format.
+MODULES = [f"usr/lib/volquill/readers/{name}.so" for name in ("archive", "qcow", "vhd", "vmdk")]
 # A locale that every machine has: man warns of one it cannot set.
 MAN_ENVIRONMENT = dict({k: v for k, v in os.environ.items() if not k.startswith("LC_")},
                        LANG="C.UTF-8", MANWIDTH="80")
 TOOLS = ("man", "groff", "cmake", "cpack", "dpkg-deb", "dpkg-shlibdeps", "dpkg-parsechangelog",
-         "lintian", "readelf")
+         "lintian", "readelf", "mkfs.fat", "qemu-img")
 
 
 def run(*command, **options):
@@ -57,6 +60,19 @@ def read_text(path):
 def gunzip_text(path):
     with gzip.open(path, "rt") as f:
         return f.read()
+
+
+def tells_a_vhd(program, folder):
+    """The status and error lines of a run of program over a VHD disk (a
+    floppy's FAT in Virtual PC's container), its screen left unwatched."""
+    image = os.path.join(folder, "floppy.img")
+    vhd = os.path.join(folder, "floppy.vhd")
+    if not os.path.exists(vhd):
+        subprocess.run(["mkfs.fat", "-C", image, "1440"], check=True, capture_output=True)
+        subprocess.run(["qemu-img", "convert", "-O", "vpc", image, vhd], check=True, capture_output=True)
+    result = subprocess.run([program, "A:"], stdin=subprocess.DEVNULL, capture_output=True, timeout=60,
+                            env=dict(os.environ, VOLQUILL_DRIVE_A=vhd))
+    return result.returncode, result.stderr.decode(errors="replace").strip()
 
 
 def version_line(program):
@@ -130,6 +146,17 @@ class InstallTest(unittest.TestCase):
                 self.assertEqual(reader(os.path.join(prefix, path)), read_text(source))
         self.assertEqual(version_line(program), (0, f"volquill {VERSION}"))
 
+    def test_installed_program_finds_its_readers_under_its_prefix(self):
+        prefix = os.path.join(self.folder, "prefix")
+        self.assertEqual(run("cmake", "--install", BUILD, "--prefix", prefix).returncode, 0)
+        program = os.path.join(prefix, "bin", "volquill")
+        self.assertEqual(tells_a_vhd(program, self.folder), (0, ""))
+        # Without its module the format is one the program cannot read.
+        os.remove(os.path.join(prefix, "lib", "volquill", "readers", "vhd.so"))
+        status, errors = tells_a_vhd(program, self.folder)
+        self.assertEqual(status, 1)
+        self.assertIn("built without VHD/VHDX support", errors)
+
 
 class PackageTest(unittest.TestCase):
     """One package from CPack, made under umask 077, looked at from every side."""
@@ -175,6 +202,7 @@ class PackageTest(unittest.TestCase):
             "./usr/share/man/man1/volquill.1.gz": "-rw-r--r--",
             DOC + "changelog.gz": "-rw-r--r--",
             DOC + "copyright": "-rw-r--r--",
+            **{"./" + module: "-rw-r--r--" for module in MODULES},
         })
         for path, (mode, owner) in entries.items():
             with self.subTest(path=path):
@@ -218,6 +246,24 @@ class PackageTest(unittest.TestCase):
             f.write(gunzip_text(os.path.join(self.unpacked, DOC[2:], "changelog.gz")))
         self.assertEqual(run("dpkg-parsechangelog", "-l", changelog, "-S", "Version").stdout.strip(),
                          self.field("Version"))
+
+    def test_unpacked_program_reads_a_vhd_through_its_module(self):
+        program = os.path.join(self.unpacked, "usr", "bin", "volquill")
+        self.assertEqual(tells_a_vhd(program, self.folder), (0, ""))
+
+    def test_modules_are_hardened_and_stripped_and_show_only_their_entries(self):
+        for module in MODULES:
+            with self.subTest(module=module):
+                path = os.path.join(self.unpacked, module)
+                dynamic = run("readelf", "-d", "-W", path).stdout
+                symbols = run("readelf", "--dyn-syms", "-W", path).stdout
+                own = {line.split()[-1] for line in symbols.splitlines()
+                       if " GLOBAL " in line and " UND " not in line}
+                self.assertRegex(dynamic, r"\(FLAGS(_1)?\).*\b(BIND_NOW|NOW)\b")
+                self.assertIn("GNU_RELRO", run("readelf", "-l", "-W", path).stdout)
+                self.assertNotIn(".symtab", run("readelf", "-S", "-W", path).stdout)
+                name = os.path.basename(module)[:-3]
+                self.assertEqual(own, {"volquill_reader_version", f"volquill_open_{name}"})
 
     def test_program_is_hardened_and_stripped(self):
         """What hardening-check looks for: a position-independent

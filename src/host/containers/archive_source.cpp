@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/containers/container_readers.h"
+#include "host/containers/reader_modules.h"
 #include "host/containers/disk_image_probe.h"
 #include "host/containers/memory_source.h"
 
@@ -96,3 +97,5 @@ OpenedDisk OpenArchive(const std::string& path) {
 }
 
 }  // namespace host
+
+void volquill_open_archive(const std::string& path, host::OpenedDisk& opened) { opened = host::OpenArchive(path); }

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "host/containers/container_readers.h"
+#include "host/containers/reader_modules.h"
 
 namespace host {
 namespace {
@@ -293,3 +294,5 @@ OpenedDisk OpenQcow(const std::string& path) {
 }
 
 }  // namespace host
+
+void volquill_open_qcow(const std::string& path, host::OpenedDisk& opened) { opened = host::OpenQcow(path); }

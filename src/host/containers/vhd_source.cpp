@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/containers/container_readers.h"
+#include "host/containers/reader_modules.h"
 
 namespace host {
 namespace {
@@ -136,3 +137,5 @@ OpenedDisk OpenVhd(const std::string& path) {
 }
 
 }  // namespace host
+
+void volquill_open_vhd(const std::string& path, host::OpenedDisk& opened) { opened = host::OpenVhd(path); }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "host/containers/container_readers.h"
+#include "host/containers/reader_modules.h"
 
 namespace host {
 namespace {
@@ -77,3 +78,5 @@ OpenedDisk OpenVmdk(const std::string& path) {
 }
 
 }  // namespace host
+
+void volquill_open_vmdk(const std::string& path, host::OpenedDisk& opened) { opened = host::OpenVmdk(path); }
