@@ -46,12 +46,19 @@ constexpr std::array<uint8_t, 256> MakeUpperCaseMap() {
 
 constexpr std::array<uint8_t, 256> kUpperCaseMap = MakeUpperCaseMap();
 
-bool IsAsciiNameCharacter(uint8_t byte) {
-  if (byte >= 'A' && byte <= 'Z') return true;
-  if (byte >= 'a' && byte <= 'z') return true;
-  if (byte >= '0' && byte <= '9') return true;
-  return kNamePunctuation.find(static_cast<char>(byte)) != std::string_view::npos;
+// Asked for every character of every name a folder lists: a table.
+constexpr std::array<bool, 256> MakeAsciiNameCharacters() {
+  std::array<bool, 256> allowed{};
+  for (int byte = 'A'; byte <= 'Z'; ++byte) allowed[byte] = true;
+  for (int byte = 'a'; byte <= 'z'; ++byte) allowed[byte] = true;
+  for (int byte = '0'; byte <= '9'; ++byte) allowed[byte] = true;
+  for (char c : kNamePunctuation) allowed[static_cast<uint8_t>(c)] = true;
+  return allowed;
 }
+
+constexpr std::array<bool, 256> kAsciiNameCharacters = MakeAsciiNameCharacters();
+
+bool IsAsciiNameCharacter(uint8_t byte) { return kAsciiNameCharacters[byte]; }
 
 // One code point of UTF-8 from text at position; an invalid sequence is
 // one byte long and gives -1.
