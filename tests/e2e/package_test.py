@@ -151,8 +151,15 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(run("cmake", "--install", BUILD, "--prefix", prefix).returncode, 0)
         program = os.path.join(prefix, "bin", "volquill")
         self.assertEqual(tells_a_vhd(program, self.folder), (0, ""))
-        # Without its module the format is one the program cannot read.
-        os.remove(os.path.join(prefix, "lib", "volquill", "readers", "vhd.so"))
+        # A module that will not load says so; without one the format is
+        # one the program cannot read.
+        module = os.path.join(prefix, "lib", "volquill", "readers", "vhd.so")
+        with open(module, "wb") as f:
+            f.write(b"not a module")
+        status, errors = tells_a_vhd(program, self.folder)
+        self.assertEqual(status, 1)
+        self.assertIn("the VHD/VHDX reader cannot be loaded: ", errors)
+        os.remove(module)
         status, errors = tells_a_vhd(program, self.folder)
         self.assertEqual(status, 1)
         self.assertIn("built without VHD/VHDX support", errors)
