@@ -319,10 +319,10 @@ class EntrySlots final : public NameSlots {
   EntrySlots(std::vector<DirEntry>& entries, size_t first) : entries_(entries), first_(first) {}
   size_t Count() const override { return entries_.size() - first_; }
   std::string_view HostName(size_t index) const override { return entries_[first_ + index].host_name; }
-  void SetDosName(size_t index, std::string_view dos_name) override {
+  void SetDosName(size_t index, std::string_view dos_name, const Fcb& fcb) override {
     DirEntry& entry = entries_[first_ + index];
     entry.name = dos_name;
-    entry.fcb = ToFcb(dos_name);
+    entry.fcb = fcb;
   }
 
  private:
@@ -338,7 +338,7 @@ class OneNameSlots final : public NameSlots {
       : names_(names), wanted_(wanted), dos_name_(dos_name) {}
   size_t Count() const override { return names_.size(); }
   std::string_view HostName(size_t index) const override { return names_[index]; }
-  void SetDosName(size_t index, std::string_view dos_name) override {
+  void SetDosName(size_t index, std::string_view dos_name, const Fcb&) override {
     if (index == wanted_) dos_name_ = dos_name;
   }
 

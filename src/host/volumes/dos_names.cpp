@@ -158,8 +158,8 @@ class TakenNames {
   explicit TakenNames(size_t expected) : slots_(std::bit_ceil(expected + expected / 2 + 2)) {}
 
   // false when the name was taken already.
-  bool Take(std::string_view name) {
-    uint64_t hash = HashOf(ToFcb(name));
+  bool Take(const Fcb& fcb) {
+    uint64_t hash = HashOf(fcb);
     if ((count_ + 1) * 3 > slots_.size() * 2) Grow();
     size_t mask = slots_.size() - 1;
     size_t slot = static_cast<size_t>(hash) & mask;
@@ -204,7 +204,12 @@ class TakenNames {
 // many similar names finds each next free alias at once.
 class AliasNumbers {
  public:
-  std::string Next(const AliasBasis& basis, TakenNames& taken) {
+  struct Alias {
+    std::string name;
+    Fcb fcb;
+  };
+
+  Alias Next(const AliasBasis& basis, TakenNames& taken) {
     // Lengths of number that this basis has used up need no second look.
     int& digits = first_digits_.try_emplace(basis.base + '.' + basis.extension, 1).first->second;
     for (; digits <= kMostDigits; ++digits) {
@@ -217,11 +222,13 @@ class AliasNumbers {
       uint32_t& number = next_.try_emplace(std::move(key), first).first->second;
       while (number < end) {
         std::string alias = AliasWithNumber(basis, prefix, number++);
-        if (taken.Take(alias)) return alias;
+        Fcb fcb = ToFcb(alias);
+        if (taken.Take(fcb)) return {std::move(alias), fcb};
       }
     }
     // A million names alike: the last resort still names the entry.
-    return basis.base.substr(0, 1) + "~" + std::to_string(overflow_++);
+    std::string last = basis.base.substr(0, 1) + "~" + std::to_string(overflow_++);
+    return {last, ToFcb(last)};
   }
 
  private:
@@ -239,18 +246,12 @@ class VectorSlots final : public NameSlots {
       : hosts_(hosts), names_(names) {}
   size_t Count() const override { return hosts_.size(); }
   std::string_view HostName(size_t index) const override { return hosts_[index]; }
-  void SetDosName(size_t index, std::string_view dos_name) override { names_[index] = dos_name; }
+  void SetDosName(size_t index, std::string_view dos_name, const Fcb&) override { names_[index] = dos_name; }
 
  private:
   const std::vector<std::string_view>& hosts_;
   std::vector<std::string>& names_;
 };
-
-std::string UpperAscii(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) c = static_cast<char>(DosUpperCase(static_cast<uint8_t>(c)));
-  return out;
-}
 
 }  // namespace
 
@@ -258,20 +259,20 @@ uint8_t DosUpperCase(uint8_t byte) { return kUpperCaseMap[byte]; }
 
 bool IsNameCharacter(uint8_t byte) { return byte >= 0x80 || IsAsciiNameCharacter(byte); }
 
+// One pass, as it is asked of every name a folder lists: a base of 1 to 8
+// name characters and, after one dot, an extension of 1 to 3.
 bool IsValidShortName(std::string_view host_name) {
-  size_t dot = host_name.find('.');
-  std::string_view base = host_name.substr(0, dot);
-  std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : host_name.substr(dot + 1);
-  if (base.empty() || base.size() > kBaseLength) return false;
-  if (dot != std::string_view::npos && (extension.empty() || extension.size() > kExtensionLength)) {
-    return false;
+  int base = 0, extension = 0;
+  bool dotted = false;
+  for (char c : host_name) {
+    if (c == '.' && !dotted) {
+      dotted = true;
+      continue;
+    }
+    if (!IsAsciiNameCharacter(static_cast<uint8_t>(c))) return false;
+    if (dotted ? ++extension > kExtensionLength : ++base > kBaseLength) return false;
   }
-  auto all_allowed = [](std::string_view part) {
-    return std::all_of(part.begin(), part.end(),
-                       [](char c) { return IsAsciiNameCharacter(static_cast<uint8_t>(c)); });
-  };
-  return all_allowed(base) && all_allowed(extension);
+  return base > 0 && (!dotted || extension > 0);
 }
 
 Fcb ToFcb(std::string_view name) {
@@ -338,16 +339,24 @@ void AssignShortNames(NameSlots& slots) {
   for (size_t i = 0; i < count; ++i) {
     std::string_view host = slots.HostName(i);
     if (IsValidShortName(host)) {
-      std::string upper = UpperAscii(host);
-      if (taken.Take(upper)) {
-        slots.SetDosName(i, upper);
+      char upper[kBaseLength + 1 + kExtensionLength];
+      for (size_t at = 0; at < host.size(); ++at) {
+        upper[at] = static_cast<char>(DosUpperCase(static_cast<uint8_t>(host[at])));
+      }
+      std::string_view name(upper, host.size());
+      Fcb fcb = ToFcb(name);
+      if (taken.Take(fcb)) {
+        slots.SetDosName(i, name, fcb);
         continue;
       }
     }
     need_alias.push_back(static_cast<uint32_t>(i));
   }
   AliasNumbers numbers;
-  for (uint32_t i : need_alias) slots.SetDosName(i, numbers.Next(BasisOf(slots.HostName(i)), taken));
+  for (uint32_t i : need_alias) {
+    AliasNumbers::Alias alias = numbers.Next(BasisOf(slots.HostName(i)), taken);
+    slots.SetDosName(i, alias.name, alias.fcb);
+  }
 }
 
 }  // namespace host

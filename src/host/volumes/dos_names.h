@@ -55,7 +55,8 @@ class NameSlots {
  public:
   virtual size_t Count() const = 0;
   virtual std::string_view HostName(size_t index) const = 0;
-  virtual void SetDosName(size_t index, std::string_view dos_name) = 0;
+  // The name and its FCB form, which the names' uniqueness was judged by.
+  virtual void SetDosName(size_t index, std::string_view dos_name, const Fcb& fcb) = 0;
 
  protected:
   ~NameSlots() = default;
