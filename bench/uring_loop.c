@@ -16,9 +16,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <time.h>
+
+#include "loop_clock.h"
 
 enum { kBatch = 64 };
 
@@ -26,19 +26,6 @@ static struct statx stats[kBatch];
 static char names[kBatch][256];
 static char paths[kBatch][8192];
 static char values[kBatch][256];
-
-static long long now_ns(void) {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
-static long long cpu_ns(void) {
-  struct rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return ((long long)usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000000LL +
-         ((long long)usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1000LL;
-}
 
 /* Submits the batch's calls and waits for every answer. */
 static void run_batch(struct io_uring* ring, int count) {
