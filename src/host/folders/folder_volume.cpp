@@ -29,6 +29,7 @@
 #include "host/folders/dosattrib_value.h"
 #include "host/folders/xattr_at.h"
 #include "host/folders/folder_attributes.h"
+#include "host/folders/name_block.h"
 
 namespace host {
 namespace {
@@ -233,84 +234,16 @@ void AddDotEntries(int dir_fd, DosTimePacker& times, Listing& listing) {
   }
 }
 
-// The names of a directory, NUL-ended one after another in one block,
-// each after a byte of its listed type, and how many there are.
-struct NameBlock {
-  std::unique_ptr<char[]> bytes;
-  size_t size = 0;
-  size_t capacity = 0;
-  size_t count = 0;
-
-  void Add(uint8_t type, std::string_view name) {
-    size_t need = size + name.size() + 2;
-    if (need > capacity) {
-      size_t grown = std::max(need, capacity * 2 + 4096);
-      std::unique_ptr<char[]> bigger(new char[grown]);
-      if (size != 0) std::memcpy(bigger.get(), bytes.get(), size);
-      bytes = std::move(bigger);
-      capacity = grown;
-    }
-    bytes[size++] = static_cast<char>(type);
-    std::memcpy(bytes.get() + size, name.data(), name.size());
-    size += name.size();
-    bytes[size++] = '\0';
-    ++count;
-  }
-};
-
-Status ReadNames(DIR* dir, NameBlock& names) {
-  for (;;) {
-    errno = 0;
-    dirent* item = readdir(dir);
-    if (item == nullptr) break;
-    std::string_view name = item->d_name;
-    if (name == "." || name == "..") continue;
-    names.Add(item->d_type, name);
-  }
-  if (errno != 0) return Status::Fault(FaultFromErrno(errno));
-  return {};
-}
-
-// The first eight bytes of a name as one number, so that most
-// comparisons of the sort are one of integers.
-uint64_t PrefixOf(std::string_view name) {
-  uint64_t prefix = 0;
-  for (size_t i = 0; i < 8; ++i) {
-    prefix = prefix << 8 | (i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
-  }
-  return prefix;
-}
-
-// An entry's prefix while the entries are sorted, kept in the two words
-// that the probe fills in afterwards: no array of keys beside the entries.
-void HoldPrefix(DirEntry& entry) {
-  uint64_t prefix = PrefixOf(entry.host_name);
-  entry.size = static_cast<uint32_t>(prefix >> 32);
-  entry.first_cluster = static_cast<uint32_t>(prefix);
-}
-
-bool SortsBefore(const DirEntry& a, const DirEntry& b) {
-  if (a.size != b.size) return a.size < b.size;
-  if (a.first_cluster != b.first_cluster) return a.first_cluster < b.first_cluster;
-  return a.host_name.view() < b.host_name.view();
-}
-
 // The entries of the block, each borrowing its name from it, in byte
 // order of the names; the attribute byte holds the listed type for now.
 void AddNamedEntries(const NameBlock& names, std::vector<DirEntry>& entries) {
-  size_t first = entries.size();
-  entries.reserve(first + names.count);
-  const char* block = names.bytes.get();
-  for (size_t at = 0; at < names.size;) {
+  std::vector<NamePlace> order = InByteOrder(names);
+  entries.reserve(entries.size() + order.size());
+  for (const NamePlace& place : order) {
     DirEntry& entry = entries.emplace_back();
-    entry.attributes = static_cast<uint8_t>(block[at]);
-    size_t length = std::strlen(block + at + 1);
-    entry.host_name.Borrow(std::string_view(block + at + 1, length));
-    HoldPrefix(entry);
-    at += length + 2;
+    entry.attributes = place.TypeIn(names);
+    entry.host_name.Borrow(place.In(names));
   }
-  std::sort(entries.begin() + static_cast<long>(first), entries.end(), SortsBefore);
-  for (size_t i = first; i < entries.size(); ++i) entries[i].size = entries[i].first_cluster = 0;
 }
 
 // The listing's entries after the dots, as the short names see them.
@@ -422,12 +355,7 @@ Status FolderVolume::DosNameOf(const DirPath& path, const std::string& host_name
   if (!status.ok()) return status;
   std::vector<std::string_view> names;
   names.reserve(block.count);
-  for (const char* at = block.bytes.get(); at < block.bytes.get() + block.size;) {
-    size_t length = std::strlen(++at);
-    names.emplace_back(at, length);
-    at += length + 1;
-  }
-  std::sort(names.begin(), names.end());
+  for (const NamePlace& place : InByteOrder(block)) names.push_back(place.In(block));
   auto found = std::lower_bound(names.begin(), names.end(), std::string_view(host_name));
   if (found == names.end() || *found != host_name) return Status::Error(pc::kFileNotFound);
   OneNameSlots slots(names, static_cast<size_t>(found - names.begin()), dos_name);

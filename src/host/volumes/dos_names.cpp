@@ -335,7 +335,9 @@ void AssignShortNames(NameSlots& slots) {
   size_t count = slots.Count();
   TakenNames taken(count);
   // Valid names first, so that no alias takes the name of a real entry.
-  std::vector<uint32_t> need_alias;
+  // A bit for each name that needs one: a list of them would stay behind
+  // in the heap after the listing's larger blocks come and go.
+  std::vector<bool> need_alias(count);
   for (size_t i = 0; i < count; ++i) {
     std::string_view host = slots.HostName(i);
     if (IsValidShortName(host)) {
@@ -350,10 +352,11 @@ void AssignShortNames(NameSlots& slots) {
         continue;
       }
     }
-    need_alias.push_back(static_cast<uint32_t>(i));
+    need_alias[i] = true;
   }
   AliasNumbers numbers;
-  for (uint32_t i : need_alias) {
+  for (size_t i = 0; i < count; ++i) {
+    if (!need_alias[i]) continue;
     AliasNumbers::Alias alias = numbers.Next(BasisOf(slots.HostName(i)), taken);
     slots.SetDosName(i, alias.name, alias.fcb);
   }
