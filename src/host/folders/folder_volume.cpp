@@ -89,6 +89,8 @@ struct Worker {
   const std::string* dir_path = nullptr;
   StoredAttributes stored = StoredAttributes::kNone;
   DosTimePacker times;
+  // Entries in a row that had no stored attributes.
+  unsigned values_missed = 0;
   char path[PATH_MAX];
 };
 
@@ -109,14 +111,27 @@ std::optional<uint32_t> ReadLongValue(const auto& read) {
   return std::nullopt;
 }
 
+// After this many entries in a row without a value, the next is first
+// asked whether it has one: the kernel makes and clears a buffer of the
+// room given for every call with room, which costs a folder that Samba
+// never wrote to some 5 % of its survey; a folder that Samba did write to
+// has a value on nearly every entry and reads each in one call.
+constexpr unsigned kMissesBeforeAsking = 8;
+
 std::optional<uint32_t> ExtendedAttributes(Worker& worker, const char* name) {
   auto read = [&](char* value, size_t room) {
     return ReadDosAttrib(worker.dir_fd, name, worker.dir_path->c_str(), worker.path, value, room);
   };
   char value[kDosAttribRoom];
+  if (worker.values_missed >= kMissesBeforeAsking && read(nullptr, 0) <= 0) return std::nullopt;
   ssize_t length = read(value, sizeof value);
-  if (length < 0 && errno == ERANGE) return ReadLongValue(read);
-  if (length <= 0) return std::nullopt;
+  bool longer = length < 0 && errno == ERANGE;
+  if (length <= 0 && !longer) {
+    ++worker.values_missed;
+    return std::nullopt;
+  }
+  worker.values_missed = 0;
+  if (longer) return ReadLongValue(read);
   return ParseDosAttribValue(std::string_view(value, static_cast<size_t>(length)));
 }
 

@@ -202,7 +202,10 @@ void DosKernel::ForgetSearchHere() {
 bool DosKernel::AnswerFromLastFound(const char* name, uint16_t& attributes) {
   if (last_found_.listing == 0 || name == nullptr) return false;
   std::string_view text = name;
-  if (text.empty() || text.find_first_of(":\\/") != std::string_view::npos) return false;
+  // A bare name: no drive and no directory (asked once per entry, so a
+  // loop rather than a search for each of three characters).
+  auto names_a_place = [](char c) { return c == ':' || c == '\\' || c == '/'; };
+  if (text.empty() || std::any_of(text.begin(), text.end(), names_a_place)) return false;
   ListingCache::Slot* slot = cache_.BySerial(last_found_.listing);
   if (slot == nullptr || last_found_.index >= slot->listing.entries.size()) return false;
   const DirEntry& entry = slot->listing.entries[last_found_.index];

@@ -92,61 +92,76 @@ int32_t DecodeUtf8(std::string_view text, size_t& position) {
   return code;
 }
 
-// The host name in code page 437: UTF-8 decoded, upper case, blanks and
-// leading dots dropped, what DOS cannot hold as "_" (dots stay for now).
-std::string AliasCharacters(std::string_view host_name) {
-  std::string out;
-  size_t position = 0;
-  while (position < host_name.size()) {
-    int32_t code = DecodeUtf8(host_name, position);
-    int byte = code < 0 ? -1 : UnicodeToCp437(static_cast<char32_t>(code));
-    if (byte == kBlank) continue;
-    if (byte == kDot) {
-      if (!out.empty()) out += static_cast<char>(kDot);
-      continue;
-    }
-    uint8_t dos = byte < 0 ? kReplacement : DosUpperCase(static_cast<uint8_t>(byte));
-    out += static_cast<char>(IsNameCharacter(dos) ? dos : kReplacement);
-  }
-  return out;
-}
-
+// What an alias is made of: the first eight characters of the host name's
+// DOS form before its last dot and the first three after it. The DOS form
+// is the name in code page 437, upper case, blanks and leading dots
+// dropped, what DOS cannot hold as "_", and dots before the last as "_".
 struct AliasBasis {
-  std::string base;
-  std::string extension;
+  std::array<uint8_t, kBaseLength> base;
+  std::array<uint8_t, kExtensionLength> extension;
+  size_t base_length = 0;
+  size_t extension_length = 0;
+
+  // The base and extension in their FCB places: which aliases share one
+  // count.
+  Fcb Key() const {
+    Fcb key;
+    key.fill(kBlank);
+    std::copy_n(base.begin(), base_length, key.begin());
+    std::copy_n(extension.begin(), extension_length, key.begin() + kBaseLength);
+    return key;
+  }
 };
 
-AliasBasis BasisOf(std::string_view host_name) {
-  std::string text = AliasCharacters(host_name);
-  AliasBasis basis;
-  size_t last_dot = text.rfind(static_cast<char>(kDot));
-  if (last_dot == std::string::npos) {
-    basis.base = text;
-  } else {
-    basis.base = text.substr(0, last_dot);
-    basis.extension = text.substr(last_dot + 1, kExtensionLength);
+// The DOS form of part of a host name, as many of its characters as fit
+// in out; whether anything came before decides whether a dot is leading
+// (dropped) or inner ("_"). How many characters it gave, counting on from
+// given.
+size_t AliasCharacters(std::string_view part, uint8_t* out, size_t room, size_t given) {
+  size_t position = 0;
+  while (position < part.size() && given < room) {
+    uint8_t first = static_cast<uint8_t>(part[position]);
+    int32_t code = first < 0x80 ? part[position++] : DecodeUtf8(part, position);
+    int byte = code < 0x80 ? code : UnicodeToCp437(static_cast<char32_t>(code));
+    if (byte == kBlank || (byte == kDot && given == 0)) continue;
+    uint8_t dos = byte == kDot || byte < 0 ? kReplacement : DosUpperCase(static_cast<uint8_t>(byte));
+    out[given++] = IsNameCharacter(dos) ? dos : kReplacement;
   }
-  // Dots inside the base are not allowed there.
-  std::replace(basis.base.begin(), basis.base.end(), static_cast<char>(kDot),
-               static_cast<char>(kReplacement));
-  if (basis.base.empty()) basis.base = std::string(1, static_cast<char>(kReplacement));
-  if (basis.base.size() > kBaseLength) basis.base.resize(kBaseLength);
+  return given;
+}
+
+AliasBasis BasisOf(std::string_view host_name) {
+  AliasBasis basis;
+  size_t last_dot = host_name.rfind(static_cast<char>(kDot));
+  if (last_dot == std::string_view::npos) last_dot = host_name.size();
+  basis.base_length = AliasCharacters(host_name.substr(0, last_dot), basis.base.data(), kBaseLength, 0);
+  if (last_dot < host_name.size()) {
+    std::string_view after = host_name.substr(last_dot + 1);
+    if (basis.base_length == 0) {
+      // Only blanks and dots before it: the last dot leads too, and what
+      // follows it is the base.
+      basis.base_length = AliasCharacters(after, basis.base.data(), kBaseLength, 0);
+    } else {
+      basis.extension_length = AliasCharacters(after, basis.extension.data(), kExtensionLength, 0);
+    }
+  }
+  if (basis.base_length == 0) basis.base[basis.base_length++] = kReplacement;
   return basis;
 }
 
-// The alias with number N: as much of the base as leaves room for "~N".
-std::string AliasWithNumber(const AliasBasis& basis, size_t prefix, uint32_t number) {
-  std::string alias = basis.base.substr(0, prefix);
-  alias += '~';
-  alias += std::to_string(number);
-  if (!basis.extension.empty()) {
-    alias += '.';
-    alias += basis.extension;
-  }
-  return alias;
+constexpr int kMostDigits = 6;
+
+// A 64-bit FNV-1a hash of an FCB form, never 0.
+uint64_t HashOf(const Fcb& fcb) {
+  uint64_t hash = 14695981039346656037ull;
+  for (uint8_t byte : fcb) hash = (hash ^ byte) * 1099511628211ull;
+  hash ^= hash >> 29;
+  return hash == 0 ? 1 : hash;
 }
 
-constexpr int kMostDigits = 6;
+struct HashFcb {
+  size_t operator()(const Fcb& fcb) const { return static_cast<size_t>(HashOf(fcb)); }
+};
 
 // The names a directory has handed out, by a 64-bit hash of their FCB
 // form in an open-addressing table: a directory of a hundred thousand
@@ -175,14 +190,6 @@ class TakenNames {
  private:
   static constexpr uint64_t kEmpty = 0;
 
-  // FNV-1a, never 0 (which marks an empty slot).
-  static uint64_t HashOf(const Fcb& fcb) {
-    uint64_t hash = 14695981039346656037ull;
-    for (uint8_t byte : fcb) hash = (hash ^ byte) * 1099511628211ull;
-    hash ^= hash >> 29;
-    return hash == kEmpty ? 1 : hash;
-  }
-
   void Grow() {
     std::vector<uint64_t> old(slots_.size() * 2);
     old.swap(slots_);
@@ -199,45 +206,110 @@ class TakenNames {
   size_t count_ = 0;
 };
 
+// An alias: its FCB form, made directly, and its text.
+struct Alias {
+  Fcb fcb;
+  char text[kBaseLength + 1 + kExtensionLength];
+  size_t length = 0;
+
+  std::string_view Text() const { return {text, length}; }
+};
+
+// The alias with number N: as much of the base as leaves room for "~N".
+Alias AliasWithNumber(const AliasBasis& basis, size_t prefix, uint32_t number) {
+  char digits[kMostDigits + 1];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  Alias alias;
+  alias.fcb.fill(kBlank);
+  auto put = [&](size_t slot, uint8_t byte) {
+    alias.fcb[slot] = byte;
+    alias.text[alias.length++] = static_cast<char>(byte);
+  };
+  size_t slot = 0;
+  for (size_t i = 0; i < prefix; ++i) put(slot++, basis.base[i]);
+  put(slot++, '~');
+  while (count != 0) put(slot++, static_cast<uint8_t>(digits[--count]));
+  if (basis.extension_length != 0) {
+    alias.text[alias.length++] = static_cast<char>(kDot);
+    for (size_t i = 0; i < basis.extension_length; ++i) put(kBaseLength + i, basis.extension[i]);
+  }
+  return alias;
+}
+
 // Hands out the aliases of one directory. Names whose aliases would begin
 // alike share one count for each length of number, so that a directory of
 // many similar names finds each next free alias at once.
 class AliasNumbers {
  public:
-  struct Alias {
-    std::string name;
-    Fcb fcb;
-  };
-
   Alias Next(const AliasBasis& basis, TakenNames& taken) {
     // Lengths of number that this basis has used up need no second look.
-    int& digits = first_digits_.try_emplace(basis.base + '.' + basis.extension, 1).first->second;
+    int& digits = first_digits_.try_emplace(basis.Key(), 1).first->second;
     for (; digits <= kMostDigits; ++digits) {
       uint32_t first = kFirstNumber[digits], end = kFirstNumber[digits + 1];
-      size_t prefix = std::min<size_t>(basis.base.size(), kBaseLength - 1 - static_cast<size_t>(digits));
-      std::string key = basis.base.substr(0, prefix);
-      key += '.';
-      key += basis.extension;
-      key += static_cast<char>('0' + digits);
-      uint32_t& number = next_.try_emplace(std::move(key), first).first->second;
+      size_t prefix = std::min<size_t>(basis.base_length, kBaseLength - 1 - static_cast<size_t>(digits));
+      uint32_t& number = next_.try_emplace(CountKey(basis, prefix, digits), first).first->second;
       while (number < end) {
-        std::string alias = AliasWithNumber(basis, prefix, number++);
-        Fcb fcb = ToFcb(alias);
-        if (taken.Take(fcb)) return {std::move(alias), fcb};
+        Alias alias = AliasWithNumber(basis, prefix, number++);
+        if (taken.Take(alias.fcb)) return alias;
       }
     }
     // A million names alike: the last resort still names the entry.
-    std::string last = basis.base.substr(0, 1) + "~" + std::to_string(overflow_++);
-    return {last, ToFcb(last)};
+    std::string last = std::string(1, static_cast<char>(basis.base[0])) + "~" + std::to_string(overflow_++);
+    Alias alias;
+    alias.fcb = ToFcb(last);
+    alias.length = std::min(last.size(), sizeof alias.text);
+    std::copy_n(last.begin(), alias.length, alias.text);
+    return alias;
   }
 
  private:
   static constexpr uint32_t kFirstNumber[kMostDigits + 2] = {0, 1, 10, 100, 1000, 10000, 100000, 1000000};
 
-  std::unordered_map<std::string, uint32_t> next_;
-  std::unordered_map<std::string, int> first_digits_;
+  // The count of aliases of so many digits after this much of the base:
+  // the prefix, "~" and the number of digits in the base's place, then the
+  // extension. The digit's place tells the prefix's length.
+  static Fcb CountKey(const AliasBasis& basis, size_t prefix, int digits) {
+    Fcb key;
+    key.fill(kBlank);
+    std::copy_n(basis.base.begin(), prefix, key.begin());
+    key[prefix] = '~';
+    key[prefix + 1] = static_cast<uint8_t>('0' + digits);
+    std::copy_n(basis.extension.begin(), basis.extension_length, key.begin() + kBaseLength);
+    return key;
+  }
+
+  std::unordered_map<Fcb, uint32_t, HashFcb> next_;
+  std::unordered_map<Fcb, int, HashFcb> first_digits_;
   uint32_t overflow_ = 1000000;
 };
+
+// A host name that is a valid short name, in upper case and in FCB form,
+// in one pass: asked of every name a folder lists.
+bool AsShortName(std::string_view host_name, Alias& name) {
+  if (host_name.size() > sizeof name.text) return false;
+  name.fcb.fill(kBlank);
+  size_t base = 0, extension = 0;
+  bool dotted = false;
+  for (char c : host_name) {
+    uint8_t byte = static_cast<uint8_t>(c);
+    if (byte == kDot && !dotted) {
+      dotted = true;
+      name.text[name.length++] = c;
+      continue;
+    }
+    if (!IsAsciiNameCharacter(byte)) return false;
+    size_t& part = dotted ? extension : base;
+    if (++part > static_cast<size_t>(dotted ? kExtensionLength : kBaseLength)) return false;
+    uint8_t upper = kUpperCaseMap[byte];
+    name.fcb[dotted ? kBaseLength + part - 1 : part - 1] = upper;
+    name.text[name.length++] = static_cast<char>(upper);
+  }
+  return base > 0 && (!dotted || extension > 0);
+}
 
 // The slots of the vector form.
 class VectorSlots final : public NameSlots {
@@ -259,20 +331,9 @@ uint8_t DosUpperCase(uint8_t byte) { return kUpperCaseMap[byte]; }
 
 bool IsNameCharacter(uint8_t byte) { return byte >= 0x80 || IsAsciiNameCharacter(byte); }
 
-// One pass, as it is asked of every name a folder lists: a base of 1 to 8
-// name characters and, after one dot, an extension of 1 to 3.
 bool IsValidShortName(std::string_view host_name) {
-  int base = 0, extension = 0;
-  bool dotted = false;
-  for (char c : host_name) {
-    if (c == '.' && !dotted) {
-      dotted = true;
-      continue;
-    }
-    if (!IsAsciiNameCharacter(static_cast<uint8_t>(c))) return false;
-    if (dotted ? ++extension > kExtensionLength : ++base > kBaseLength) return false;
-  }
-  return base > 0 && (!dotted || extension > 0);
+  Alias name;
+  return AsShortName(host_name, name);
 }
 
 Fcb ToFcb(std::string_view name) {
@@ -339,26 +400,18 @@ void AssignShortNames(NameSlots& slots) {
   // in the heap after the listing's larger blocks come and go.
   std::vector<bool> need_alias(count);
   for (size_t i = 0; i < count; ++i) {
-    std::string_view host = slots.HostName(i);
-    if (IsValidShortName(host)) {
-      char upper[kBaseLength + 1 + kExtensionLength];
-      for (size_t at = 0; at < host.size(); ++at) {
-        upper[at] = static_cast<char>(DosUpperCase(static_cast<uint8_t>(host[at])));
-      }
-      std::string_view name(upper, host.size());
-      Fcb fcb = ToFcb(name);
-      if (taken.Take(fcb)) {
-        slots.SetDosName(i, name, fcb);
-        continue;
-      }
+    Alias name;
+    if (!AsShortName(slots.HostName(i), name) || !taken.Take(name.fcb)) {
+      need_alias[i] = true;
+      continue;
     }
-    need_alias[i] = true;
+    slots.SetDosName(i, name.Text(), name.fcb);
   }
   AliasNumbers numbers;
   for (size_t i = 0; i < count; ++i) {
     if (!need_alias[i]) continue;
-    AliasNumbers::Alias alias = numbers.Next(BasisOf(slots.HostName(i)), taken);
-    slots.SetDosName(i, alias.name, alias.fcb);
+    Alias alias = numbers.Next(BasisOf(slots.HostName(i)), taken);
+    slots.SetDosName(i, alias.Text(), alias.fcb);
   }
 }
 

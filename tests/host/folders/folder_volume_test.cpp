@@ -703,6 +703,36 @@ TEST(HostDrive, StoredAttributeValues) {
   }
 }
 
+// A value on an entry after many without one (which the survey then asks
+// about first), short and long, and again after more without.
+TEST(HostDrive, StoredValuesAmongManyEntriesWithout) {
+  auto dir = kernel_test::TempDirWithUserAttributes();
+  ASSERT_TRUE(dir);
+  std::vector<Found> want;
+  auto plain = [&](char letter, int count) {
+    for (int i = 10; i < 10 + count; ++i) {
+      std::string name(1, letter);
+      name += std::to_string(i);
+      WriteFile(*dir / name, "");
+      want.push_back({name, 0x20, 0});
+    }
+  };
+  auto stored = [&](const std::string& name, const std::string& value, uint8_t attributes) {
+    WriteFile(*dir / name, "");
+    SetDosAttrib(*dir / name, value);
+    want.push_back({name, attributes, 0});
+  };
+  plain('A', 30);
+  stored("B.TXT", "0x21", 0x21);
+  plain('C', 30);
+  stored("D.TXT", std::string("0x22\0", 5) + std::string(300, '\0'), 0x22);
+  stored("E.TXT", "0x23", 0x23);
+  plain('F', 9);
+  stored("G.TXT", "0x26", 0x26);
+  auto dos = MakeKernelDos({{'D', dir->path()}}, dir->path());
+  EXPECT_EQ(FindAll(*dos, "*.*", 0x16), want);
+}
+
 // Runs body in a child process as nobody (the tests run as root, whom no
 // permission stops), with at most `processes` processes for its real
 // user; the child's status: 0 when body returned true.
