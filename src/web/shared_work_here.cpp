@@ -6,7 +6,10 @@
 
 namespace host {
 
-void ShareWork(unsigned, void (*work)(void*), void* context) { work(context); }
+void ShareWork(unsigned, void (*work)(void*), void* context, void (*own)(void*)) {
+  if (own != nullptr) own(context);
+  work(context);
+}
 
 unsigned UsableProcessors() { return 1; }
 

@@ -187,9 +187,29 @@ void ProbeOne(Worker& worker, DirEntry& entry) {
   }
 }
 
+// The listing's entries after the dots, as the short names see them.
+class EntrySlots final : public NameSlots {
+ public:
+  EntrySlots(std::vector<DirEntry>& entries, size_t first) : entries_(entries), first_(first) {}
+  size_t Count() const override { return entries_.size() - first_; }
+  std::string_view HostName(size_t index) const override { return entries_[first_ + index].host_name; }
+  void SetDosName(size_t index, std::string_view dos_name, const Fcb& fcb) override {
+    DirEntry& entry = entries_[first_ + index];
+    entry.name = dos_name;
+    entry.fcb = fcb;
+  }
+
+ private:
+  std::vector<DirEntry>& entries_;
+  size_t first_;
+};
+
 // The probe pass of one directory, shared by its threads: each takes the
-// next run of entries until none are left.
+// next run of entries until none are left. The calling thread gives the
+// entries their DOS names first, which needs their host names only, while
+// the others have begun.
 struct ProbePass {
+  NameSlots* names = nullptr;
   std::vector<DirEntry>* entries = nullptr;
   size_t first = 0;
   std::atomic<size_t> next{0};
@@ -221,15 +241,18 @@ void RunWorker(void* argument) {
   if (fd >= 0) close(fd);
 }
 
+void NameEntries(void* argument) { AssignShortNames(*static_cast<ProbePass*>(argument)->names); }
+
 void ProbeAll(ProbePass& pass, unsigned most_threads) {
   size_t count = pass.entries->size() - pass.first;
   unsigned threads = std::min<unsigned>(
       {UsableProcessors(), most_threads, static_cast<unsigned>(count / kEntriesPerThread + 1)});
   if (threads <= 1) {
+    NameEntries(&pass);
     pass.Run(pass.dir_fd);
     return;
   }
-  ShareWork(threads, RunWorker, &pass);
+  ShareWork(threads, RunWorker, &pass, NameEntries);
 }
 
 // "." and "..", which DOS lists first in every directory but the root.
@@ -260,23 +283,6 @@ void AddNamedEntries(const NameBlock& names, std::vector<DirEntry>& entries) {
     entry.host_name.Borrow(place.In(names));
   }
 }
-
-// The listing's entries after the dots, as the short names see them.
-class EntrySlots final : public NameSlots {
- public:
-  EntrySlots(std::vector<DirEntry>& entries, size_t first) : entries_(entries), first_(first) {}
-  size_t Count() const override { return entries_.size() - first_; }
-  std::string_view HostName(size_t index) const override { return entries_[first_ + index].host_name; }
-  void SetDosName(size_t index, std::string_view dos_name, const Fcb& fcb) override {
-    DirEntry& entry = entries_[first_ + index];
-    entry.name = dos_name;
-    entry.fcb = fcb;
-  }
-
- private:
-  std::vector<DirEntry>& entries_;
-  size_t first_;
-};
 
 // The names of a directory for the one DOS name asked of them: every
 // name takes part in the aliases, only the wanted one is kept.
@@ -344,13 +350,17 @@ Status FolderVolume::ReadDirectory(const DirPath& path, Listing& listing) {
   pass.dir_fd = fd;
   pass.dir_path = &dir_path;
   pass.stored = StoredAttributesOf(fd);
+  EntrySlots slots(listing.entries, first);
+  pass.names = &slots;
   ProbeAll(pass, kMostThreads);
 
   auto gone = std::remove_if(listing.entries.begin() + static_cast<long>(first), listing.entries.end(),
                              [](const DirEntry& entry) { return entry.attributes == kGoneMark; });
-  listing.entries.erase(gone, listing.entries.end());
-  EntrySlots slots(listing.entries, first);
-  AssignShortNames(slots);
+  if (gone != listing.entries.end()) {
+    // Entries that vanished since the listing keep no name from others.
+    listing.entries.erase(gone, listing.entries.end());
+    AssignShortNames(slots);
+  }
   listing.names_unique = true;
   listing.Index();
   return {};

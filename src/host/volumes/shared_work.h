@@ -11,8 +11,11 @@
 namespace host {
 
 // Runs work(context) on this thread and on up to threads - 1 more, and
-// returns once every one has returned. work must not throw.
-void ShareWork(unsigned threads, void (*work)(void*), void* context);
+// returns once every one has returned. work must not throw. own, where
+// given, runs first on this thread while the others have begun the work
+// (a job of the caller's that the work does not wait for); what it throws
+// is thrown again once they are done.
+void ShareWork(unsigned threads, void (*work)(void*), void* context, void (*own)(void*) = nullptr);
 
 // The processors this process may run on (taskset, cgroups), not all the
 // machine has: more threads than that only cost.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 
 namespace host {
 namespace {
@@ -30,7 +31,7 @@ void* RunStart(void* argument) {
 
 }  // namespace
 
-void ShareWork(unsigned threads, void (*work)(void*), void* context) {
+void ShareWork(unsigned threads, void (*work)(void*), void* context, void (*own)(void*)) {
   threads = std::clamp(threads, 1u, kMostThreads);
   Start start{work, context};
   pthread_t started[kMostThreads];
@@ -47,8 +48,18 @@ void ShareWork(unsigned threads, void (*work)(void*), void* context) {
     }
     if (have_attributes) pthread_attr_destroy(&attributes);
   }
+  // The others use the context until they are joined, whatever own does.
+  std::exception_ptr failure;
+  if (own != nullptr) {
+    try {
+      own(context);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
   work(context);
   for (unsigned t = 0; t < running; ++t) pthread_join(started[t], nullptr);
+  if (failure) std::rethrow_exception(failure);
 }
 
 unsigned UsableProcessors() {
