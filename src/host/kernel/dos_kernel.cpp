@@ -210,7 +210,7 @@ bool DosKernel::AnswerFromLastFound(const char* name, uint16_t& attributes) {
   if (slot == nullptr || last_found_.index >= slot->listing.entries.size()) return false;
   const DirEntry& entry = slot->listing.entries[last_found_.index];
   Fcb fcb = ToFcb(text);
-  if (HasWildcard(fcb) || fcb != entry.fcb || !slot->listing.IsFirstOfItsName(last_found_.index)) {
+  if (fcb != entry.fcb || HasWildcard(fcb) || !slot->listing.IsFirstOfItsName(last_found_.index)) {
     return false;
   }
   attributes = entry.attributes;

@@ -13,13 +13,17 @@ ListingCache::Slot* ListingCache::Lookup(uint8_t drive, const std::string& key) 
 }
 
 ListingCache::Slot* ListingCache::BySerial(uint32_t serial) {
-  auto found = slots_.find(serial);
-  if (found == slots_.end()) return nullptr;
-  Touch(found->second);
-  return &found->second;
+  if (recent_ == nullptr || recent_->serial != serial) {
+    auto found = slots_.find(serial);
+    if (found == slots_.end()) return nullptr;
+    recent_ = &found->second;
+  }
+  Touch(*recent_);
+  return recent_;
 }
 
 void ListingCache::Erase(std::map<uint32_t, Slot>::iterator slot) {
+  if (recent_ == &slot->second) recent_ = nullptr;
   held_entries_ -= slot->second.listing.entries.size();
   by_key_.erase({slot->second.drive, slot->second.key});
   slots_.erase(slot);

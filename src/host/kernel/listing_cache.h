@@ -25,6 +25,13 @@ class ListingCache {
     uint64_t last_use = 0;
   };
 
+  ListingCache() = default;
+  // recent_ points into slots_, which a copy would not share.
+  ListingCache(const ListingCache&) = delete;
+  ListingCache& operator=(const ListingCache&) = delete;
+  ListingCache(ListingCache&&) = default;
+  ListingCache& operator=(ListingCache&&) = default;
+
   // nullptr when the directory is not held. A slot stays valid until the
   // next Insert.
   Slot* Lookup(uint8_t drive, const std::string& key);
@@ -41,6 +48,9 @@ class ListingCache {
   void Erase(std::map<uint32_t, Slot>::iterator slot);
 
   std::map<uint32_t, Slot> slots_;
+  // The slot BySerial gave last: a search asks for the same one at every
+  // step, and the census once more for every entry it finds.
+  Slot* recent_ = nullptr;
   std::map<std::pair<uint8_t, std::string>, uint32_t> by_key_;
   size_t held_entries_ = 0;
   uint32_t next_serial_ = 1;

@@ -343,20 +343,21 @@ Fcb ToFcb(std::string_view name) {
     std::copy(name.begin(), name.end(), fcb.begin());
     return fcb;
   }
-  size_t at = 0;
-  auto fill_part = [&](size_t first, size_t end) {
-    size_t slot = first;
-    while (at < name.size() && name[at] != '.') {
-      uint8_t c = static_cast<uint8_t>(name[at++]);
+  // Asked of every name a census finds: one walk over the bytes.
+  const char* at = name.data();
+  const char* end = at + name.size();
+  auto fill_part = [&](size_t slot, size_t stop) {
+    for (; at != end && *at != '.'; ++at) {
+      uint8_t c = static_cast<uint8_t>(*at);
       if (c == '*') {
-        while (slot < end) fcb[slot++] = kWildcard;
-      } else if (slot < end) {
-        fcb[slot++] = DosUpperCase(c);
+        while (slot < stop) fcb[slot++] = kWildcard;
+      } else if (slot < stop) {
+        fcb[slot++] = kUpperCaseMap[c];
       }
     }
   };
   fill_part(0, kBaseLength);
-  if (at < name.size() && name[at] == '.') {
+  if (at != end) {
     ++at;
     fill_part(kBaseLength, kBaseLength + kExtensionLength);
   }
