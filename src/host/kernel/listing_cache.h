@@ -26,11 +26,10 @@ class ListingCache {
   };
 
   ListingCache() = default;
-  // recent_ points into slots_, which a copy would not share.
+  // recent_ points into slots_, which a copy would not share and a moved
+  // cache would keep pointing at.
   ListingCache(const ListingCache&) = delete;
   ListingCache& operator=(const ListingCache&) = delete;
-  ListingCache(ListingCache&&) = default;
-  ListingCache& operator=(ListingCache&&) = default;
 
   // nullptr when the directory is not held. A slot stays valid until the
   // next Insert.

@@ -105,15 +105,6 @@ struct DirEntry {
 };
 static_assert(sizeof(DirEntry) <= 56, "an entry of a large host directory stays small");
 
-struct FcbHash {
-  size_t operator()(const Fcb& fcb) const {
-    // FNV-1a over the eleven bytes.
-    uint64_t hash = 14695981039346656037ull;
-    for (uint8_t byte : fcb) hash = (hash ^ byte) * 1099511628211ull;
-    return static_cast<size_t>(hash);
-  }
-};
-
 struct Listing {
   std::vector<DirEntry> entries;
   // The host names the entries borrow, NUL-ended one after another.

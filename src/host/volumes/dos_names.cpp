@@ -151,18 +151,6 @@ AliasBasis BasisOf(std::string_view host_name) {
 
 constexpr int kMostDigits = 6;
 
-// A 64-bit FNV-1a hash of an FCB form, never 0.
-uint64_t HashOf(const Fcb& fcb) {
-  uint64_t hash = 14695981039346656037ull;
-  for (uint8_t byte : fcb) hash = (hash ^ byte) * 1099511628211ull;
-  hash ^= hash >> 29;
-  return hash == 0 ? 1 : hash;
-}
-
-struct HashFcb {
-  size_t operator()(const Fcb& fcb) const { return static_cast<size_t>(HashOf(fcb)); }
-};
-
 // The names a directory has handed out, by a 64-bit hash of their FCB
 // form in an open-addressing table: a directory of a hundred thousand
 // names would spend several times its names' size on a set of strings.
@@ -190,6 +178,14 @@ class TakenNames {
  private:
   static constexpr uint64_t kEmpty = 0;
 
+  // The whole hash is kept: its high bits folded into the low ones that
+  // pick the slot, and never 0, which marks an empty slot.
+  static uint64_t HashOf(const Fcb& fcb) {
+    uint64_t hash = FcbHash{}(fcb);
+    hash ^= hash >> 29;
+    return hash == kEmpty ? 1 : hash;
+  }
+
   void Grow() {
     std::vector<uint64_t> old(slots_.size() * 2);
     old.swap(slots_);
@@ -206,8 +202,8 @@ class TakenNames {
   size_t count_ = 0;
 };
 
-// An alias: its FCB form, made directly, and its text.
-struct Alias {
+// A DOS name in both its forms, each made directly: FCB and text.
+struct DosForms {
   Fcb fcb;
   char text[kBaseLength + 1 + kExtensionLength];
   size_t length = 0;
@@ -216,14 +212,14 @@ struct Alias {
 };
 
 // The alias with number N: as much of the base as leaves room for "~N".
-Alias AliasWithNumber(const AliasBasis& basis, size_t prefix, uint32_t number) {
+DosForms AliasWithNumber(const AliasBasis& basis, size_t prefix, uint32_t number) {
   char digits[kMostDigits + 1];
   size_t count = 0;
   do {
     digits[count++] = static_cast<char>('0' + number % 10);
     number /= 10;
   } while (number != 0);
-  Alias alias;
+  DosForms alias;
   alias.fcb.fill(kBlank);
   auto put = [&](size_t slot, uint8_t byte) {
     alias.fcb[slot] = byte;
@@ -245,7 +241,7 @@ Alias AliasWithNumber(const AliasBasis& basis, size_t prefix, uint32_t number) {
 // many similar names finds each next free alias at once.
 class AliasNumbers {
  public:
-  Alias Next(const AliasBasis& basis, TakenNames& taken) {
+  DosForms Next(const AliasBasis& basis, TakenNames& taken) {
     // Lengths of number that this basis has used up need no second look.
     int& digits = first_digits_.try_emplace(basis.Key(), 1).first->second;
     for (; digits <= kMostDigits; ++digits) {
@@ -253,13 +249,13 @@ class AliasNumbers {
       size_t prefix = std::min<size_t>(basis.base_length, kBaseLength - 1 - static_cast<size_t>(digits));
       uint32_t& number = next_.try_emplace(CountKey(basis, prefix, digits), first).first->second;
       while (number < end) {
-        Alias alias = AliasWithNumber(basis, prefix, number++);
+        DosForms alias = AliasWithNumber(basis, prefix, number++);
         if (taken.Take(alias.fcb)) return alias;
       }
     }
     // A million names alike: the last resort still names the entry.
     std::string last = std::string(1, static_cast<char>(basis.base[0])) + "~" + std::to_string(overflow_++);
-    Alias alias;
+    DosForms alias;
     alias.fcb = ToFcb(last);
     alias.length = std::min(last.size(), sizeof alias.text);
     std::copy_n(last.begin(), alias.length, alias.text);
@@ -282,14 +278,14 @@ class AliasNumbers {
     return key;
   }
 
-  std::unordered_map<Fcb, uint32_t, HashFcb> next_;
-  std::unordered_map<Fcb, int, HashFcb> first_digits_;
+  std::unordered_map<Fcb, uint32_t, FcbHash> next_;
+  std::unordered_map<Fcb, int, FcbHash> first_digits_;
   uint32_t overflow_ = 1000000;
 };
 
 // A host name that is a valid short name, in upper case and in FCB form,
 // in one pass: asked of every name a folder lists.
-bool AsShortName(std::string_view host_name, Alias& name) {
+bool AsShortName(std::string_view host_name, DosForms& name) {
   if (host_name.size() > sizeof name.text) return false;
   name.fcb.fill(kBlank);
   size_t base = 0, extension = 0;
@@ -332,7 +328,7 @@ uint8_t DosUpperCase(uint8_t byte) { return kUpperCaseMap[byte]; }
 bool IsNameCharacter(uint8_t byte) { return byte >= 0x80 || IsAsciiNameCharacter(byte); }
 
 bool IsValidShortName(std::string_view host_name) {
-  Alias name;
+  DosForms name;
   return AsShortName(host_name, name);
 }
 
@@ -401,7 +397,7 @@ void AssignShortNames(NameSlots& slots) {
   // in the heap after the listing's larger blocks come and go.
   std::vector<bool> need_alias(count);
   for (size_t i = 0; i < count; ++i) {
-    Alias name;
+    DosForms name;
     if (!AsShortName(slots.HostName(i), name) || !taken.Take(name.fcb)) {
       need_alias[i] = true;
       continue;
@@ -411,7 +407,7 @@ void AssignShortNames(NameSlots& slots) {
   AliasNumbers numbers;
   for (size_t i = 0; i < count; ++i) {
     if (!need_alias[i]) continue;
-    Alias alias = numbers.Next(BasisOf(slots.HostName(i)), taken);
+    DosForms alias = numbers.Next(BasisOf(slots.HostName(i)), taken);
     slots.SetDosName(i, alias.Text(), alias.fcb);
   }
 }

@@ -17,6 +17,16 @@ namespace host {
 // padded with blanks; "?" matches any byte in a pattern.
 using Fcb = std::array<uint8_t, 11>;
 
+// A hash of an FCB form (64-bit FNV-1a over the eleven bytes), for the
+// tables that find names by it.
+struct FcbHash {
+  uint64_t operator()(const Fcb& fcb) const {
+    uint64_t hash = 14695981039346656037ull;
+    for (uint8_t byte : fcb) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+  }
+};
+
 // The upper-case form of a code page 437 byte, as DOS's table for the code
 // page gives it (accented letters without a capital become plain ones).
 uint8_t DosUpperCase(uint8_t byte);
