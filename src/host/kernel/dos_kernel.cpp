@@ -3,6 +3,7 @@
 #include "host/kernel/dos_kernel.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/kernel/search_mask.h"
 
@@ -201,14 +202,21 @@ void DosKernel::ForgetSearchHere() {
 // the directory holds the same name (DOS's query finds the first).
 bool DosKernel::AnswerFromLastFound(const char* name, uint16_t& attributes) {
   if (last_found_.listing == 0 || name == nullptr) return false;
+  ListingCache::Slot* slot = cache_.BySerial(last_found_.listing);
+  if (slot == nullptr || last_found_.index >= slot->listing.entries.size()) return false;
+  const DirEntry& entry = slot->listing.entries[last_found_.index];
+  // The census asks with the very name the search gave. Where every entry
+  // has a name of its own, made together with its FCB form (a host
+  // folder's), the same text is that entry and the first of its name.
+  if (slot->listing.names_unique && std::strcmp(name, entry.name.c_str()) == 0) {
+    attributes = entry.attributes;
+    return true;
+  }
   std::string_view text = name;
   // A bare name: no drive and no directory (asked once per entry, so a
   // loop rather than a search for each of three characters).
   auto names_a_place = [](char c) { return c == ':' || c == '\\' || c == '/'; };
   if (text.empty() || std::any_of(text.begin(), text.end(), names_a_place)) return false;
-  ListingCache::Slot* slot = cache_.BySerial(last_found_.listing);
-  if (slot == nullptr || last_found_.index >= slot->listing.entries.size()) return false;
-  const DirEntry& entry = slot->listing.entries[last_found_.index];
   Fcb fcb = ToFcb(text);
   if (fcb != entry.fcb || HasWildcard(fcb) || !slot->listing.IsFirstOfItsName(last_found_.index)) {
     return false;

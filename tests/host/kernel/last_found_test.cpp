@@ -38,6 +38,7 @@ class MemoryVolume final : public Volume {
       entry.attributes = m.attributes;
       listing.entries.push_back(std::move(entry));
     }
+    listing.names_unique = unique;
     listing.Index();
     return {};
   }
@@ -51,6 +52,8 @@ class MemoryVolume final : public Volume {
   std::vector<Made> root = {{"DUP.TXT", 0x20}, {"DUP.TXT", 0x02}, {"A.TXT", 0x21}, {"SUB", 0x10}};
   std::vector<Made> sub = {{"A.TXT", 0x26}};
   int reads = 0;
+  // Every name its own, as a host folder's are.
+  bool unique = false;
 };
 
 class LastFoundTest : public ::testing::Test {
@@ -98,6 +101,21 @@ TEST_F(LastFoundTest, OnlyTheDirectoryTheSearchRanIn) {
   EXPECT_EQ(AttributesOf("A.TXT"), 0x26);
   uint16_t attributes = 0;
   EXPECT_EQ(dos_->GetAttributes("B.TXT", attributes), pc::kFileNotFound);
+}
+
+TEST_F(LastFoundTest, ListingsOfOwnNamesAnswerEachFoundEntry) {
+  volume_->unique = true;
+  volume_->root = {{"B.TXT", 0x20}, {"C", 0x03}, {"D.TXT", 0x21}, {"SUB", 0x10}};
+  ASSERT_EQ(dos_->FindFirst("*.*", 0x16), 0);
+  for (int found = 0; found < 4; ++found) {
+    std::string name = FoundName();
+    EXPECT_EQ(AttributesOf(name.c_str()), dos_->GetTransferArea()[21]) << name;
+    if (found < 3) {
+      ASSERT_EQ(dos_->FindNext(), 0);
+    }
+  }
+  EXPECT_EQ(AttributesOf("b.txt"), 0x20) << "another spelling of a name is looked up";
+  EXPECT_EQ(AttributesOf("C."), 0x03);
 }
 
 }  // namespace
