@@ -208,7 +208,7 @@ bool DosKernel::AnswerFromLastFound(const char* name, uint16_t& attributes) {
   // The census asks with the very name the search gave. Where every entry
   // has a name of its own, made together with its FCB form (a host
   // folder's), the same text is that entry and the first of its name.
-  if (slot->listing.names_unique && std::strcmp(name, entry.name.c_str()) == 0) {
+  if (slot->listing.names_unique && name[0] != '\0' && std::strcmp(name, entry.name.c_str()) == 0) {
     attributes = entry.attributes;
     return true;
   }
