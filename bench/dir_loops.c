@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "loop_clock.h"
+#include "loop_listing.h"
 
 static void probe(int fd, const char* dir_path, const char* name, int with_xattr) {
   struct stat st;
@@ -38,17 +39,12 @@ static void probe(int fd, const char* dir_path, const char* name, int with_xattr
 }
 
 static long loop(const char* dir_path, int with_xattr) {
-  DIR* dir = opendir(dir_path);
-  if (dir == NULL) {
-    perror(dir_path);
-    exit(1);
-  }
+  DIR* dir = open_listing(dir_path);
   int fd = dirfd(dir);
   long entries = 0;
-  struct dirent* item;
-  while ((item = readdir(dir)) != NULL) {
-    if (strcmp(item->d_name, ".") == 0 || strcmp(item->d_name, "..") == 0) continue;
-    probe(fd, dir_path, item->d_name, with_xattr);
+  const char* name;
+  while ((name = next_name(dir)) != NULL) {
+    probe(fd, dir_path, name, with_xattr);
     ++entries;
   }
   closedir(dir);
@@ -81,22 +77,17 @@ static void* share(void* argument) {
 }
 
 static long threaded_loop(const char* dir_path, int with_xattr, int threads) {
-  DIR* dir = opendir(dir_path);
-  if (dir == NULL) {
-    perror(dir_path);
-    exit(1);
-  }
+  DIR* dir = open_listing(dir_path);
   struct shared work = {dir_path, with_xattr, NULL, 0, 0};
   size_t room = 0;
-  struct dirent* item;
-  while ((item = readdir(dir)) != NULL) {
-    if (strcmp(item->d_name, ".") == 0 || strcmp(item->d_name, "..") == 0) continue;
+  const char* name;
+  while ((name = next_name(dir)) != NULL) {
     if (work.count == room) {
       room = room ? room * 2 : 1024;
       work.names = realloc(work.names, room * sizeof *work.names);
       if (work.names == NULL) exit(1);
     }
-    work.names[work.count++] = strdup(item->d_name);
+    work.names[work.count++] = strdup(name);
   }
   closedir(dir);
   pthread_t started[64];

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include "loop_clock.h"
+#include "loop_listing.h"
 
 enum { kBatch = 64 };
 
@@ -38,19 +39,14 @@ static void run_batch(struct io_uring* ring, int count) {
 }
 
 static long loop(struct io_uring* ring, const char* dir_path) {
-  DIR* dir = opendir(dir_path);
-  if (dir == NULL) {
-    perror(dir_path);
-    exit(1);
-  }
+  DIR* dir = open_listing(dir_path);
   int fd = dirfd(dir);
   long entries = 0;
   int count = 0;
-  struct dirent* item;
-  while ((item = readdir(dir)) != NULL) {
-    if (strcmp(item->d_name, ".") == 0 || strcmp(item->d_name, "..") == 0) continue;
-    snprintf(names[count], sizeof names[count], "%s", item->d_name);
-    snprintf(paths[count], sizeof paths[count], "%s/%s", dir_path, item->d_name);
+  const char* name;
+  while ((name = next_name(dir)) != NULL) {
+    snprintf(names[count], sizeof names[count], "%s", name);
+    snprintf(paths[count], sizeof paths[count], "%s/%s", dir_path, name);
     io_uring_prep_statx(io_uring_get_sqe(ring), fd, names[count], AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS,
                         &stats[count]);
     io_uring_prep_getxattr(io_uring_get_sqe(ring), "user.DOSATTRIB", values[count], paths[count],
