@@ -23,6 +23,7 @@ constexpr Form kForms[] = {
     {Diagnostic::kErrorStop, "{}\n"},
     {Diagnostic::kInsufficientMemory, "Insufficient memory\n"},
     {Diagnostic::kUnprintableError, "Unprintable error\n"},
+    {Diagnostic::kDriveProblem, "{}\n"},
 };
 
 void WriteWhole(int fd, std::string_view bytes) {

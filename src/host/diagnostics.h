@@ -16,6 +16,7 @@ enum class Diagnostic {
   kErrorStop,           // detail: the error line the tale ended with
   kInsufficientMemory,  // no detail: DOS's own words for memory that ran out
   kUnprintableError,    // no detail: a failure without a DOS name
+  kDriveProblem,        // detail: a drive's problem line (host/volumes/drive_problem)
 };
 
 // The message's lines, each ending in "\n", with detail in its place.

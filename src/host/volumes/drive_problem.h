@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+// Why a drive cannot be read, as its user is told on standard error once
+// the terminal is restored: the screen shows DOS's own error stop, which
+// names no file and no cause, so this line does. Every cause is a kind of
+// one table (drive_problem.cpp), so the same cause always reads the same,
+// whichever room found it: the drive table, a container's reader, a
+// reader module, the partition table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+enum class DriveProblemKind : uint8_t {
+  kNone,
+  kSystem,                  // detail: the system's reason (strerror's text)
+  kNotAnImage,              // detail: what the file is instead ("a FIFO")
+  kFormatNotRead,           // detail: the format found ("a TeleDisk floppy image")
+  kNoFileSystem,            // no detail: neither FAT, ISO 9660 nor a partition table
+  kBuiltWithout,            // detail: the format the build has no reader for ("VHD/VHDX")
+  kContainerDamaged,        // detail: the container's name ("VHD")
+  kArchiveDamaged,          // no detail
+  kArchiveWithoutImage,     // no detail
+  kPartitionTableDamaged,   // no detail
+  kNoSuchPartition,         // detail: the partition's number
+  kReaderSaid,              // detail: a reader's own words, kept as they came
+};
+
+struct DriveProblem {
+  DriveProblemKind kind = DriveProblemKind::kNone;
+  std::string detail;
+
+  bool empty() const { return kind == DriveProblemKind::kNone; }
+  // The system's reason for an errno value.
+  static DriveProblem FromErrno(int error_number);
+};
+
+// The cause alone: "No such file or directory", "a FIFO, not a disk image".
+std::string DriveProblemText(const DriveProblem& problem);
+
+// The line for standard error, without the program's name in front: for a
+// mapped letter "drive A: floppy.img: No such file or directory", and for
+// letter 0 (a path given on the command line) "floppy.img: No such file or
+// directory". path is shown as the user gave it.
+std::string DriveProblemLine(char letter, std::string_view path, const DriveProblem& problem);
+
+}  // namespace host
