@@ -133,6 +133,10 @@ Status IsoVolume::Open() {
     layout.root_bytes = Long(&block[156 + 10]);
     uint32_t size = layout.block_bytes;
     if (size != 512 && size != 1024 && size != 2048) return Bad();
+    // A disc holds no more than its image does: a descriptor that claims
+    // more (a damaged one, or an image cut after its last file, as some
+    // tools write them) is told as the image's own size.
+    layout.volume_blocks = static_cast<uint32_t>(std::min<uint64_t>(layout.volume_blocks, image_->size() / size));
     std::string label(reinterpret_cast<const char*>(&block[40]), 11);
     layout.label = label;
     layout_ = layout;

@@ -109,5 +109,18 @@ TEST_F(IsoVolumeTest, ADamagedDiscIsTheErrorStop) {
   EXPECT_EQ(SurveyDrive({{'E', bad}}, 'E', dir_.path()).status, 1);
 }
 
+// A descriptor that claims 0xFFFFFFFF blocks in a small image (8 TiB, said
+// once as the disc's size): the disc is no larger than its image.
+TEST_F(IsoVolumeTest, ADiscIsNoLargerThanItsImage) {
+  std::string iso = dir_ / "disc.iso";
+  RunCommand("genisoimage -quiet -o " + Quote(iso) + " " + Quote(tree_));
+  uint64_t image_bytes = std::stoull(RunCommand("stat -c %s " + Quote(iso)));
+  RunCommand("printf '\\377\\377\\377\\377\\377\\377\\377\\377' | dd of=" + Quote(iso) +
+             " bs=1 seek=" + std::to_string(16 * 2048 + 80) + " conv=notrunc status=none");
+  Tale tale = SurveyDrive({{'E', iso}}, 'E', dir_.path());
+  EXPECT_EQ(tale.status, 0);
+  EXPECT_EQ(tale.figures.total_clusters, image_bytes / 2048);
+}
+
 }  // namespace
 }  // namespace containers_test
