@@ -120,7 +120,7 @@ MappedDisk MapDisk(const std::string& path) {
   disk.source = std::move(opened.source);
   // A CD-ROM image is one drive, even a hybrid one with an MBR for USB sticks.
   if (LooksLikeIso9660(*disk.source)) return disk;
-  disk.status = ReadPartitions(*disk.source, disk.partitions);
+  disk.status = ReadPartitions(*disk.source, disk.partitions, disk.problem);
   if (!disk.status.ok()) disk.problem = "its partition table is damaged";
   return disk;
 }
@@ -154,10 +154,14 @@ void LetterDisks(const std::map<char, std::string>& settings, const std::string&
            {});
     }
   }
+  std::vector<bool> told(disks.size());
   for (const LetterOrderItem& item : DosLetterOrder(tables)) {
     const MappedDisk& disk = disks[item.disk];
     if (!disk.status.ok()) continue;
-    next(std::make_unique<FatVolume>(PartitionWindow(disk.source, disk.partitions[item.partition])), {});
+    // How the table was read (from its backup), said once, with the disk's first letter.
+    next(std::make_unique<FatVolume>(PartitionWindow(disk.source, disk.partitions[item.partition])),
+         told[item.disk] ? std::string() : disk.problem);
+    told[item.disk] = true;
   }
 }
 
@@ -192,7 +196,7 @@ std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string
   if (partition == 0) return FileSystemOn(std::move(opened.source));
   std::shared_ptr<ByteSource> disk = std::move(opened.source);
   std::vector<Partition> partitions;
-  Status status = ReadPartitions(*disk, partitions);
+  Status status = ReadPartitions(*disk, partitions, problem);
   if (!status.ok()) {
     problem = "its partition table is damaged";
     return Failing(status);

@@ -3,6 +3,7 @@
 #include "host/volumes/partitions.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <set>
@@ -107,36 +108,77 @@ bool IsFatGuid(const uint8_t* guid) {
   return std::memcmp(guid, kEfiSystem, 16) == 0 || std::memcmp(guid, kBasicData, 16) == 0;
 }
 
-Status ReadGpt(ByteSource& disk, std::vector<Partition>& partitions) {
+// The CRC-32 of IEEE 802.3 that a GPT's header and entry array carry.
+uint32_t Crc32(const uint8_t* bytes, size_t size) {
+  static const auto kTable = [] {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+    return table;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) crc = kTable[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+constexpr uint32_t kLeastGptHeader = 92;
+
+// A GPT header and the entry array it describes, read and checked as fdisk
+// checks them: its signature, its own CRC, the sector it says it is in,
+// and the entry array's CRC. False for a header that fails any of them.
+bool ReadGptCopy(ByteSource& disk, uint64_t lba, std::vector<uint8_t>& entries, uint32_t& count,
+                 uint32_t& entry_bytes, Status& status) {
   uint8_t header[kSectorBytes];
-  if (!Fits(disk, kSectorBytes, kSectorBytes)) return Bad();
-  Status status = disk.Read(kSectorBytes, header, sizeof header);
-  if (!status.ok()) return status;
-  if (std::memcmp(header, kGptSignature, 8) != 0) return Bad();
+  if (lba == 0 || !Fits(disk, lba * kSectorBytes, kSectorBytes)) return false;
+  status = disk.Read(lba * kSectorBytes, header, sizeof header);
+  if (!status.ok()) return false;
+  if (std::memcmp(header, kGptSignature, 8) != 0) return false;
+  uint32_t header_bytes = Long(header + 12);
+  if (header_bytes < kLeastGptHeader || header_bytes > kSectorBytes) return false;
+  uint32_t stored_crc = Long(header + 16);
+  std::memset(header + 16, 0, 4);
+  if (Crc32(header, header_bytes) != stored_crc || Quad(header + 24) != lba) return false;
   uint64_t entries_lba = Quad(header + 72);
-  uint32_t count = Long(header + 80);
-  uint32_t entry_bytes = Long(header + 84);
-  if (count > kMostGptEntries || entry_bytes < 128 || entry_bytes > 4096 || entry_bytes % 8 != 0) {
-    return Bad();
-  }
-  if (entries_lba > disk.size() / kSectorBytes) return Bad();
-  std::vector<uint8_t> entry(entry_bytes);
-  for (uint32_t i = 0; i < count; ++i) {
-    uint64_t at = entries_lba * kSectorBytes + uint64_t{i} * entry_bytes;
-    if (!Fits(disk, at, entry_bytes)) return Bad();
-    status = disk.Read(at, entry.data(), entry.size());
+  count = Long(header + 80);
+  entry_bytes = Long(header + 84);
+  if (count > kMostGptEntries || entry_bytes < 128 || entry_bytes > 4096 || entry_bytes % 8 != 0) return false;
+  if (entries_lba > disk.size() / kSectorBytes) return false;
+  entries.resize(size_t{count} * entry_bytes);
+  if (!Fits(disk, entries_lba * kSectorBytes, entries.size())) return false;
+  status = disk.Read(entries_lba * kSectorBytes, entries.data(), entries.size());
+  if (!status.ok()) return false;
+  return Crc32(entries.data(), entries.size()) == Long(header + 88);
+}
+
+Status ReadGpt(ByteSource& disk, std::vector<Partition>& partitions, std::string& note) {
+  std::vector<uint8_t> entries;
+  uint32_t count = 0;
+  uint32_t entry_bytes = 0;
+  Status status;
+  if (!ReadGptCopy(disk, 1, entries, count, entry_bytes, status)) {
     if (!status.ok()) return status;
-    static const uint8_t kUnused[16] = {};
-    if (std::memcmp(entry.data(), kUnused, 16) == 0) continue;
-    uint64_t first = Quad(entry.data() + 32);
-    uint64_t last = Quad(entry.data() + 40);
+    // The backup header is the disk's last sector, its entries before it.
+    uint64_t last = disk.size() / kSectorBytes - 1;
+    if (!ReadGptCopy(disk, last, entries, count, entry_bytes, status)) return status.ok() ? Bad() : status;
+    note = "the disk's primary GPT is damaged: its backup at the end of the disk was read";
+  }
+  static const uint8_t kUnused[16] = {};
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* entry = entries.data() + size_t{i} * entry_bytes;
+    if (std::memcmp(entry, kUnused, 16) == 0) continue;
+    uint64_t first = Quad(entry + 32);
+    uint64_t last = Quad(entry + 40);
     if (last < first) return Bad();
     Partition partition;
     partition.number = static_cast<int>(i) + 1;
-    partition.fat = IsFatGuid(entry.data());
+    partition.fat = IsFatGuid(entry);
     partition.offset = first * kSectorBytes;
     partition.length = (last - first + 1) * kSectorBytes;
-    if (first > UINT64_MAX / kSectorBytes / 2 || !Fits(disk, partition.offset, partition.length)) {
+    if (first > UINT64_MAX / kSectorBytes / 2 || last > UINT64_MAX / kSectorBytes / 2 ||
+        !Fits(disk, partition.offset, partition.length)) {
       return Bad();
     }
     partitions.push_back(partition);
@@ -147,7 +189,13 @@ Status ReadGpt(ByteSource& disk, std::vector<Partition>& partitions) {
 }  // namespace
 
 Status ReadPartitions(ByteSource& disk, std::vector<Partition>& partitions) {
+  std::string note;
+  return ReadPartitions(disk, partitions, note);
+}
+
+Status ReadPartitions(ByteSource& disk, std::vector<Partition>& partitions, std::string& note) {
   partitions.clear();
+  note.clear();
   Status status = disk.Open();
   if (!status.ok()) return status;
   uint8_t sector[kSectorBytes];
@@ -157,7 +205,7 @@ Status ReadPartitions(ByteSource& disk, std::vector<Partition>& partitions) {
   MbrEntry entries[kPrimaryCount];
   if (!ReadTable(sector, entries)) return {};
   for (const MbrEntry& entry : entries) {
-    if (entry.type == kGptProtective) return ReadGpt(disk, partitions);
+    if (entry.type == kGptProtective) return ReadGpt(disk, partitions, note);
   }
   std::vector<Partition> logical;
   for (int i = 0; i < kPrimaryCount; ++i) {

@@ -5,12 +5,15 @@
 // fdisk numbers them (1 to 4 primary, 5 on logical; a GPT's entries from 1)
 // and says whether it may hold FAT, so a drive can be lettered as DOS
 // lettered them. A chain that loops or an entry outside the disk is unknown
-// media, never a hang.
+// media, never a hang. A GPT is read as fdisk reads it: its header's and
+// entry array's CRCs checked, the backup at the disk's end read where the
+// primary copy is damaged.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/volumes/byte_source.h"
@@ -31,6 +34,10 @@ struct Partition {
 // The disk's partitions in table order (primary, then the logical drives in
 // chain order); none when the first sector holds no partition table.
 Status ReadPartitions(ByteSource& disk, std::vector<Partition>& partitions);
+// The same, with a line for the user where the disk was read other than as
+// it should be (a GPT read from its backup, as its primary copy is damaged),
+// else empty.
+Status ReadPartitions(ByteSource& disk, std::vector<Partition>& partitions, std::string& note);
 
 // The order DOS gave drive letters to the FAT partitions of several disks:
 // each disk's first primary one, then each disk's logical drives, then the

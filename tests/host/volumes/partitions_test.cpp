@@ -12,6 +12,8 @@
 #include <fstream>
 
 #include "host/containers/tale_truth.h"
+#include "host/volumes/image_file.h"
+#include "host/volumes/partitions.h"
 
 namespace containers_test {
 namespace {
@@ -158,6 +160,57 @@ TEST_F(PartitionsTest, ABrokenChainIsTheErrorStop) {
     EXPECT_EQ(SurveyDrive({{'0', path}}, 'C', dir_.path()).status, 1);
     EXPECT_EQ(SurveyDrive({{'D', path + "#5"}}, 'D', dir_.path()).status, 1);
     EXPECT_EQ(SurveyDrive({{'D', path}}, 'D', dir_.path()).status, 1);
+  }
+}
+
+// A GPT spoilt in one place or two: a byte of the primary header, of the
+// primary entry array, of both headers. fdisk says when it reads the
+// backup; so does the program, and both stop where neither copy holds.
+struct GptDamage {
+  const char* name;
+  std::vector<uint64_t> bytes;  // offsets of bytes flipped; -1024 from the end for the backup header
+  bool backup_read;             // fdisk and the program read the backup
+  bool readable;
+  const char* line;  // for the user, with the disk mapped whole
+};
+
+TEST_F(PartitionsTest, AGptIsReadAsFdiskReadsIt) {
+  constexpr uint64_t kBackupHeader = ~uint64_t{0};  // the disk's last sector
+  constexpr char kBackupRead[] = "drive C: the disk's primary GPT is damaged: its backup at the end of the disk was read";
+  const GptDamage damages[] = {
+      {"a sound table", {}, false, true, nullptr},
+      {"primary header", {512 + 40}, true, true, kBackupRead},
+      {"primary entries", {1024 + 56}, true, true, kBackupRead},
+      {"both headers", {512 + 40, kBackupHeader}, false, false, "drive C: its partition table is damaged"},
+  };
+  for (const GptDamage& d : damages) {
+    SCOPED_TRACE(d.name);
+    std::string gpt = MakeDisk("gpt.img", "32M", kGptScript, kGptFat);
+    uint64_t size = std::stoull(RunCommand("stat -c %s " + Quote(gpt)));
+    for (uint64_t at : d.bytes) {
+      if (at == kBackupHeader) at = size - 512 + 40;
+      RunCommand("printf '\\125' | dd of=" + Quote(gpt) + " bs=1 seek=" + std::to_string(at) +
+                 " conv=notrunc status=none");
+    }
+    std::string fdisk = RunCommand("fdisk -l " + Quote(gpt) + " 2>&1 || true");
+    EXPECT_EQ(fdisk.find("backup appears OK") != std::string::npos, d.backup_read) << fdisk;
+    std::string before = FileHash(gpt);
+    host::ImageFile file(gpt);
+    std::vector<host::Partition> partitions;
+    std::string note;
+    host::Status status = host::ReadPartitions(file, partitions, note);
+    EXPECT_EQ(status.ok(), d.readable);
+    EXPECT_EQ(note.empty(), !d.backup_read) << note;
+    std::vector<std::string> problems;
+    host::MakeDriveVolumes({{'0', gpt}}, dir_.path(), &problems);
+    EXPECT_EQ(problems, d.line ? std::vector<std::string>{d.line} : std::vector<std::string>{});
+    if (d.readable) {
+      ASSERT_EQ(partitions.size(), 2u);
+      ExpectDrive({{'D', gpt + "#2"}}, 'D', Mtools(gpt, kGptFat[1]));
+    } else {
+      EXPECT_EQ(SurveyDrive({{'D', gpt}}, 'D', dir_.path()).status, 1);
+    }
+    EXPECT_EQ(FileHash(gpt), before);
   }
 }
 
