@@ -22,7 +22,7 @@
 #include "screen/frames.h"
 #include "screen/keyboard_wait.h"
 #include "support/fake_pc.h"
-#include "survey/group_digits.h"
+#include "tale/group_digits.h"
 
 namespace fuzz {
 

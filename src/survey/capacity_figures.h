@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
 /* The examined drive's size: the free-space query and the three byte
- * figures formed from it (one cluster, the free land, the whole land), as
- * the grouped decimal texts that page two tells. */
+ * figures formed from it (one cluster, the free land, the whole land).
+ * Page two makes their texts. */
 #pragma once
 
 #include <cstdint>
 
 #include "dos/dos_services.h"
-#include "screen/console.h"
 #include "survey/drive_context.h"
 
 namespace vq {
@@ -20,14 +19,10 @@ struct CapacityFigures {
   uint64_t total_clusters = 0;
   uint64_t bytes_per_sector = 0;
   uint64_t sectors_per_cluster = 0;
+  // In double precision, as the page tells them.
   double cluster_bytes = 0;
   double free_bytes = 0;
   double total_bytes = 0;
-  // NumberText of each figure, grouped where page two's row has room for
-  // the grouped form: what page two reads.
-  NumberString free_bytes_text;
-  NumberString total_bytes_text;
-  NumberString cluster_bytes_text;
 };
 
 // Queries the drive of the free-space drive text and fills the figures.

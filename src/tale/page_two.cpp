@@ -6,6 +6,7 @@
 #include "tale/page_two.h"
 
 #include "screen/keyboard_wait.h"
+#include "tale/group_digits.h"
 #include "tale/screen_rows.h"
 #include "tale/tale_texts.h"
 
@@ -94,6 +95,17 @@ constexpr int16_t kTicksPerWipedRow = 3;
 // A NumberText (32 characters at most) and its separating blank.
 constexpr int kSpacedFigureLength = 33;
 
+// From here on NumberText gives a figure with an exponent ("1.5D+16").
+// GroupDigits goes by the length alone and would put commas into it.
+constexpr double kFirstFigureWithExponent = 1e16;
+
+int16_t RoomOf(PageFigure figure) {
+  for (const FigurePlace& place : kFigurePlaces) {
+    if (place.figure == figure) return place.room;
+  }
+  return 0;
+}
+
 bool Holds(When when, const DiskCensus& census) {
   bool villages = census.subdirectory_count != 0;
   bool forest_villages = census.hidden_subdirectory_count != 0;
@@ -111,9 +123,9 @@ bool StartsWithDigit(TextView text) {
   return !text.empty() && text[0] >= '0' && text[0] <= '9';
 }
 
-void WriteSpacedFigure(Console& console, TextView figure, bool line_end) {
+void WriteSpacedFigure(Console& console, const NumberString& figure, bool line_end) {
   Text<kSpacedFigureLength> spaced;
-  if (StartsWithDigit(figure)) spaced.Append(' ');
+  if (StartsWithDigit(figure.View())) spaced.Append(' ');
   spaced.Append(figure);
   WriteRowText(console, spaced, line_end);
 }
@@ -129,9 +141,17 @@ void WriteRow(Console& console, const Row& row, const DriveContext& drive,
     case kHiddenSubdirectories:
       WriteRowCount(console, census.hidden_subdirectory_count, row.line_end);
       return;
-    case kTotalBytes: WriteRowText(console, capacity.total_bytes_text, row.line_end); return;
-    case kClusterBytes: WriteSpacedFigure(console, capacity.cluster_bytes_text, row.line_end); return;
-    case kFreeBytes: WriteSpacedFigure(console, capacity.free_bytes_text, row.line_end); return;
+    case kTotalBytes:
+      WriteRowText(console, FigureText(PageFigure::kTotalBytes, capacity.total_bytes), row.line_end);
+      return;
+    case kClusterBytes:
+      WriteSpacedFigure(console, FigureText(PageFigure::kClusterBytes, capacity.cluster_bytes),
+                        row.line_end);
+      return;
+    case kFreeBytes:
+      WriteSpacedFigure(console, FigureText(PageFigure::kFreeBytes, capacity.free_bytes),
+                        row.line_end);
+      return;
   }
 }
 
@@ -149,6 +169,15 @@ void WipePage(Console& console, int16_t& pause_count) {
 }
 
 }  // namespace
+
+NumberString FigureText(PageFigure figure, double bytes) {
+  NumberString text = NumberText(bytes);
+  NumberString grouped = text;
+  GroupDigits(grouped);
+  if (bytes < kFirstFigureWithExponent && grouped.Length() <= RoomOf(figure)) return grouped;
+  text.DropFirst();
+  return text;
+}
 
 void TellPageTwo(Console& console, const DriveContext& drive, const DiskCensus& census,
                  const CapacityFigures& capacity, int16_t& pause_count) {

@@ -20,7 +20,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tmux_screen import Pane, Tale, differences, grouped, row_text, tale_screens  # noqa: E402
+from tmux_screen import Pane, Tale, differences, figure_text, row_text, tale_screens  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "volquill"
 SCREEN_WAIT = 90.0  # seconds: generous, for a loaded machine
@@ -91,9 +91,9 @@ def tale_of_image(image):
     data = sectors - int(info["reserved (boot) sectors"]) - int(info["fats"]) * int(info["sectors per fat"]) - root_sectors
     free_line = next(l for l in tool("mdir", "-a", "-i", image, "::").splitlines() if "bytes free" in l)
     free = int("".join(c for c in free_line.split("bytes free")[0] if c.isdigit()))
-    tale.cluster = grouped(sector * per_cluster)
-    tale.total = grouped(data // per_cluster * sector * per_cluster)
-    tale.free = grouped(free)
+    tale.cluster = figure_text("cluster", sector * per_cluster)
+    tale.total = figure_text("total", data // per_cluster * sector * per_cluster)
+    tale.free = figure_text("free", free)
     return tale
 
 

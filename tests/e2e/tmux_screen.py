@@ -129,14 +129,15 @@ class Tale:
         self.total, self.cluster, self.free = total, cluster, free
 
 
-def grouped(value):
-    """A byte figure as the capacity step groups it."""
-    digits = str(value)
-    if len(digits) <= 3 or len(digits) >= 16:
-        return digits
-    width = -(-len(digits) // 3) * 3
-    digits = digits.rjust(width)
-    return ",".join(digits[i:i + 3] for i in range(0, width, 3))
+def figure_text(figure, value):
+    """A byte figure ("total", "cluster" or "free") as page two shows it,
+    made by the page's own rule (tests/support/page_figures.cpp), so that
+    no second copy of the rule can drift."""
+    helper = os.environ.get("VOLQUILL_PAGE_FIGURES")
+    if not helper:
+        raise RuntimeError("VOLQUILL_PAGE_FIGURES names no program (ctest sets it)")
+    return subprocess.run([helper, figure, str(value)], check=True, capture_output=True,
+                          text=True).stdout.rstrip("\n")
 
 
 def holds(when, tale):

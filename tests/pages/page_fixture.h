@@ -40,10 +40,10 @@ class FramedPage {
 class PageTest : public ::testing::Test {
  protected:
   void SetActiveDrive(const std::string& text) { drive.active_drive.Assign(text); }
-  void SetCapacity(const std::string& total, const std::string& cluster, const std::string& free) {
-    capacity.total_bytes_text.Assign(total);
-    capacity.cluster_bytes_text.Assign(cluster);
-    capacity.free_bytes_text.Assign(free);
+  void SetCapacity(double total_bytes, double cluster_bytes, double free_bytes) {
+    capacity.total_bytes = total_bytes;
+    capacity.cluster_bytes = cluster_bytes;
+    capacity.free_bytes = free_bytes;
   }
   const Cells& screen() const { return platform.screen.cells(); }
 

@@ -31,7 +31,11 @@ struct PageTwoCase {
   std::string letter;
   int32_t subdirectories;
   int32_t hidden_subdirectories;
-  std::string total, cluster, free;
+  // The byte figures, and the total's text as the page shows it.
+  struct {
+    double total, cluster, free;
+  } bytes;
+  std::string total;
   std::function<void(Paper&)> village_rows;
   // The figures as the page writes them, a separating blank included.
   std::string cluster_written, free_written;
@@ -61,13 +65,13 @@ void PaintPageTwo(Paper& page, const PageTwoCase& c) {
 
 TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
   const PageTwoCase cases[] = {
-      {"no subdirectories (the hidden count not consulted)", "C", 0, 5, "  1,024,000", "512", "0",
+      {"no subdirectories (the hidden count not consulted)", "C", 0, 5, {1'024'000, 512, 0}, "  1,024,000",
        [](Paper& page) {
          page.At(6, 3, 2, "This king ").Then(2, "chose to have all his subjects live in ")
              .Then(10, "only one directory").Then(2, ".");
        },
        " 512", " 0"},
-      {"subdirectories, none hidden", "B", 3, 0, " 33,554,432", "  2,048", "204,800",
+      {"subdirectories, none hidden", "B", 3, 0, {33'554'432, 2048, 204'800}, " 33,554,432",
        [](Paper& page) {
          page.At(6, 3, 2, "This king ").Then(2, "had").Then(10, " 3 ").Then(2, "subdirectories ")
              .Then(2, "in his kingdom.  Some of the subdirectories");
@@ -76,7 +80,7 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
              .Then(2, " villages in his forests.");
        },
        "  2,048", " 204,800"},
-      {"subdirectories, some hidden", "A", 12, 4, "122,880,000", "  1,024", " 81,920,000",
+      {"subdirectories, some hidden", "A", 12, 4, {122'880'000, 1024, 81'920'000}, "122,880,000",
        [](Paper& page) {
          page.At(6, 3, 2, "This king ").Then(2, "had").Then(10, " 12 ").Then(2, "subdirectories ")
              .Then(2, "in his kingdom.  Some of the subdirectories");
@@ -85,8 +89,8 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
              .Then(2, "villages in his forests.");
        },
        "  1,024", " 81,920,000"},
-      {"three-digit count and the largest grouped texts", "Z", 123, 45, "999,999,999,999",
-       "123,456,789,012", "999,999,999,999",
+      {"three-digit count and the largest grouped texts", "Z", 123, 45,
+       {999'999'999'999, 123'456'789'012, 999'999'999'999}, "999,999,999,999",
        [](Paper& page) {
          page.At(6, 3, 2, "This king ").Then(2, "had").Then(10, " 123 ").Then(2, "subdirectories ")
              .Then(2, "in his kingdom.  Some of the subdirectories");
@@ -96,8 +100,8 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
              .Then(2, "villages in his forests.");
        },
        " 123,456,789,012", " 999,999,999,999"},
-      {"short groups filled with blanks", "D", 1, 1, "  4,096,000,000", "  4,096",
-       " 31,948,800,000",
+      {"short groups filled with blanks", "D", 1, 1, {4'096'000'000, 4096, 31'948'800'000},
+       "  4,096,000,000",
        [](Paper& page) {
          page.At(6, 3, 2, "This king ").Then(2, "had").Then(10, " 1 ").Then(2, "subdirectories ")
              .Then(2, "in his kingdom.  Some of the subdirectories");
@@ -117,9 +121,9 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
     case_drive.active_drive.Assign(std::string(c.letter).append(":"));
     vq::DiskCensus case_census{9, 1, 1, 1, c.subdirectories, c.hidden_subdirectories};
     vq::CapacityFigures case_capacity;
-    case_capacity.total_bytes_text.Assign(c.total);
-    case_capacity.cluster_bytes_text.Assign(c.cluster);
-    case_capacity.free_bytes_text.Assign(c.free);
+    case_capacity.total_bytes = c.bytes.total;
+    case_capacity.cluster_bytes = c.bytes.cluster;
+    case_capacity.free_bytes = c.bytes.free;
     int16_t case_pause = 0;
     vq::TellPageOne(case_console, case_drive, case_census);
 
@@ -132,6 +136,62 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
     EXPECT_EQ(case_console.Column(), 1);
     EXPECT_EQ(case_console.Foreground(), 26);
     EXPECT_EQ(case_pause, 3);
+  }
+}
+
+std::string Text(const vq::TextBuffer& text) { return std::string(text.View()); }
+
+TEST(PageTwoFigures, GroupedWhereTheirRowsHaveRoom) {
+  struct {
+    pc::DiskFree free;
+    std::string want_cluster;
+    std::string want_free;
+    std::string want_total;
+  } cases[] = {
+      // A full drive.
+      {{0, 2000, 512, 1}, "512", "0", "  1,024,000"},
+      {{1, 1, 512, 2}, "  1,024", "  1,024", "  1,024"},
+      {{100, 16384, 512, 4}, "  2,048", "204,800", " 33,554,432"},
+      {{40000, 60000, 512, 4}, "  2,048", " 81,920,000", "122,880,000"},
+      {{1953, 1953, 512, 1}, "512", "999,936", "999,936"},
+      // Wider than DOS's 16 bits: a large host volume, told its true size.
+      {{1'000'000, 7'800'000, 512, 8}, "  4,096", "  4,096,000,000", " 31,948,800,000"},
+      {{0, 4'294'967'296ull, 512, 8}, "  4,096", "0", " 17,592,186,044,416"},
+      // A terabyte drive: thirteen digits grouped in five, but the free
+      // bytes' row holds no more than twelve grouped and keeps them bare.
+      {{300'000'000, 402'604'000, 512, 8}, "  4,096", "1228800000000", "  1,649,065,984,000"},
+      {{244'140'624, 244'140'624, 512, 8}, "  4,096", "999,999,995,904", "999,999,995,904"},
+      // The widest of function 36h's 16-bit words: fifteen digits.
+      {{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, "  4,294,836,225", "281462092005375",
+       "281,462,092,005,375"},
+      // Sixteen digits stay bare; from 10^16 on NumberText gives an
+      // exponent, which is told as it stands, without commas in it.
+      {{1ull << 41, 1ull << 41, 512, 8}, "  4,096", "9007199254740992", "9007199254740992"},
+      {{0, 2'441'406'250'000ull, 512, 8}, "  4,096", "0", "1D+16"},
+      {{3ull << 40, 1ull << 42, 512, 8}, "  4,096", "1.351079888211149D+16",
+       "1.801439850948198D+16"},
+      // The widest a host file system can report: 64-bit block counts of
+      // 64-bit blocks.
+      {{0, ~0ull, ~0ull, 1}, "1.844674407370955D+19", "0", "3.402823669209385D+38"},
+      // No such drive: 65535 sectors per cluster and nothing else to go by.
+      {{0, 0, 0, 0xFFFF}, "0", "0", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.free.free_clusters << "/" << c.free.total_clusters << " clusters of "
+                 << c.free.sectors_per_cluster << " x " << c.free.bytes_per_sector);
+    memdos::MemoryDos case_dos;
+    case_dos.AddDrive('C').free = c.free;
+    case_dos.SetCurrentDrive('C');
+    vq::DosRoutines routines{case_dos};
+    vq::DriveContext drive;
+    vq::CapacityFigures capacity;
+    vq::MeasureCapacity(routines, drive, capacity);
+    EXPECT_EQ(Text(vq::FigureText(vq::PageFigure::kClusterBytes, capacity.cluster_bytes)),
+              c.want_cluster);
+    EXPECT_EQ(Text(vq::FigureText(vq::PageFigure::kFreeBytes, capacity.free_bytes)), c.want_free);
+    EXPECT_EQ(Text(vq::FigureText(vq::PageFigure::kTotalBytes, capacity.total_bytes)),
+              c.want_total);
   }
 }
 
@@ -182,7 +242,7 @@ TEST_F(PageTest, TheWidestFiguresEndTheirRowsInsideTheFrame) {
     vq::TellPageTwo(case_console, case_drive, case_census, case_capacity, case_pause);
 
     const PageTwoCase page_case{
-        c.what, "C", 0, 0, c.total, {}, {},
+        c.what, "C", 0, 0, {}, c.total,
         [](Paper& page) {
           page.At(6, 3, 2, "This king ").Then(2, "chose to have all his subjects live in ")
               .Then(10, "only one directory").Then(2, ".");
@@ -200,10 +260,25 @@ TEST_F(PageTest, TheWidestFiguresEndTheirRowsInsideTheFrame) {
   }
 }
 
+// Each figure's place in the page's table is where the page writes it: a
+// one-digit figure's blank (or, for the total, its digit) stands there.
+TEST_F(PageTest, EachFigureStandsAtItsPlace) {
+  SetActiveDrive("C:");
+  SetCapacity(7, 7, 7);
+  vq::TellPageOne(console, drive, census);
+  vq::TellPageTwo(console, drive, census, capacity, pause_count);
+  for (const vq::FigurePlace& place : vq::kFigurePlaces) {
+    SCOPED_TRACE(::testing::Message() << "row " << place.row);
+    const bool spaced = place.figure != vq::PageFigure::kTotalBytes;
+    EXPECT_EQ(screen()[place.row - 1][place.column - 1].character, spaced ? ' ' : '7');
+    EXPECT_EQ(screen()[place.row - 1][place.column - (spaced ? 0 : 1)].character, '7');
+  }
+}
+
 TEST_F(PageTest, TheWipeBlanksEachRowInTurnThreeTicksApartAndLeavesTheFrame) {
   SetActiveDrive("C:");
   census = {15, 4, 2, 3, 3, 1};
-  SetCapacity(" 33,554,432", "  2,048", "204,800");
+  SetCapacity(33'554'432, 2048, 204'800);
   vq::TellPageOne(console, drive, census);
   const auto before = platform.screen.cells();
   const uint32_t start = platform.clock.Ticks();
@@ -253,7 +328,7 @@ TEST_F(PageTest, TheWipeBlanksEachRowInTurnThreeTicksApartAndLeavesTheFrame) {
 TEST_F(PageTest, TheWipeWritesItsBlanksInTheColourInForce) {
   // Whatever colour page one left: here a plain one, set by hand.
   SetActiveDrive("C:");
-  SetCapacity("0", "0", "0");
+  SetCapacity(0, 0, 0);
   console.SetColour(7, 0, 0);
   vq::TellPageTwo(console, drive, census, capacity, pause_count);
   EXPECT_EQ(platform.screen.at(7, 3), (pc::Cell{' ', 7})) << "row 7 stays as the wipe left it";

@@ -182,9 +182,9 @@ inline void ImageFigures(const std::string& image, Tale& tale) {
   uint64_t data = sectors - MinfoNumber(minfo, "reserved (boot) sectors") -
                   MinfoNumber(minfo, "fats") * fat_length - root_sectors;
   uint64_t cluster = sector * per_cluster;
-  tale.cluster_bytes = Grouped(cluster);
-  tale.total_bytes = Grouped(data / per_cluster * cluster);
-  tale.free_bytes = Grouped(MdirFreeBytes(image));
+  tale.cluster_bytes = ClusterShown(cluster);
+  tale.total_bytes = TotalShown(data / per_cluster * cluster);
+  tale.free_bytes = FreeShown(MdirFreeBytes(image));
 }
 
 // --- host folders -----------------------------------------------------------
@@ -225,9 +225,9 @@ inline FolderSpace SpaceOf(const std::string& folder) {
 }
 
 inline void FolderFigures(const FolderSpace& space, Tale& tale) {
-  tale.cluster_bytes = Grouped(space.block);
-  tale.total_bytes = Grouped(space.total * space.block);
-  tale.free_bytes = Grouped(space.available * space.block);
+  tale.cluster_bytes = ClusterShown(space.block);
+  tale.total_bytes = TotalShown(space.total * space.block);
+  tale.free_bytes = FreeShown(space.available * space.block);
 }
 
 }  // namespace run_test

@@ -18,6 +18,7 @@
 
 #include "support/screen_paper.h"
 #include "support/screen_picture.h"
+#include "tale/page_two.h"
 
 namespace run_test {
 
@@ -49,28 +50,20 @@ struct Tale {
   int64_t read_only_files = 0;
   int64_t subdirectories = 0;
   int64_t hidden_subdirectories = 0;
-  // Grouped as page two shows them (see Grouped below).
+  // As page two shows them (see Shown below).
   std::string total_bytes = "0";
   std::string cluster_bytes = "0";
   std::string free_bytes = "0";
 };
 
-// A byte figure as the capacity step groups it: the digits of a whole
-// number, filled with blanks in front to 6, 9 or 12 and cut into groups of
-// three by commas; up to three digits, or thirteen and more, stay as they are.
-inline std::string Grouped(uint64_t value) {
-  std::string digits = std::to_string(value);
-  size_t length = digits.size();
-  if (length <= 3 || length >= 13) return digits;
-  size_t width = length <= 6 ? 6 : length <= 9 ? 9 : 12;
-  digits.insert(0, width - length, ' ');
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && i % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
+// A byte figure as page two shows it there: the page's own rule (its
+// figures' rooms and GroupDigits), so that no second copy of it can drift.
+inline std::string Shown(vq::PageFigure figure, uint64_t bytes) {
+  return std::string(vq::FigureText(figure, static_cast<double>(bytes)).View());
 }
+inline std::string TotalShown(uint64_t bytes) { return Shown(vq::PageFigure::kTotalBytes, bytes); }
+inline std::string ClusterShown(uint64_t bytes) { return Shown(vq::PageFigure::kClusterBytes, bytes); }
+inline std::string FreeShown(uint64_t bytes) { return Shown(vq::PageFigure::kFreeBytes, bytes); }
 
 namespace tables {
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-/* Thousands separators for the byte figures that page two tells. */
+/* Thousands separators for the byte figures that page two tells: the one
+ * grouping rule, which page two and the tests' expected screens share. */
 #pragma once
 
 #include "text/text.h"

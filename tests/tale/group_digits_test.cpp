@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Realm Quill developers
 // GroupDigits at every boundary of its width table, on NumberText's form
 // (a sign character, then the digits), and on characters it never looks at.
-#include "survey/group_digits.h"
+#include "tale/group_digits.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Realm Quill developers
 /* GroupDigits over its table of widths: a length range is padded to the
  * range's width and cut into groups of three. */
-#include "survey/group_digits.h"
+#include "tale/group_digits.h"
 
 #include <cstdint>
 
