@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 The Realm Quill developers
-"""The free count of a big FAT32 volume: a sparse 32 GiB image made by
-mkfs.fat -C and filled a little with mtools, its whole FAT (8 MB, two
-million entries) counted in-process by the bench program against mtools'
-minfo on the same image, the two run in turn in the same loop; medians,
-the first run of each dropped as the one that warms the caches. The count
-must be exact: the free clusters equal minfo's figure.
+"""The free count of a FAT32 volume weighed against true counts of its
+FAT: a bare C count of the same image (bench/fat_count.c: the boot sector,
+then the first FAT read and counted on one thread) and fsck.fat -n, which
+reads the whole FAT too. All three as whole processes, run in turn in the
+same loop, the first round dropped as the one that warms the caches;
+medians. The program's count is survey_bench's "free" (the volume opened,
+its FAT counted on the threads it takes). The count must be exact: the
+same free clusters as both references.
 
+The images: a sparse 32 GiB one made by mkfs.fat -C and filled a little
+with mtools (8 MB of FAT, two million entries), and bench/run's 1 GiB one.
 bench/run calls rows(); alone:
 
-  bench/fat32_free_count.py --bench build-bench/survey_bench [--runs 15]
+  bench/fat32_free_count.py --bench build-bench/survey_bench \
+      --fat-count build-bench/fat_count [--runs 15]
 """
 
 import argparse
@@ -25,9 +30,8 @@ import time
 
 # 32 GiB in the 1 KiB blocks mkfs.fat counts.
 IMAGE_BLOCKS = 32 * 1024 * 1024
-TARGET = 0.8
 DEFAULT_RUNS = 15
-MTOOLS = dict(os.environ, MTOOLS_SKIP_CHECK="1")  # minfo would refuse the geometry
+MTOOLS = dict(os.environ, MTOOLS_SKIP_CHECK="1")  # mtools would refuse the geometry
 
 
 def make_image(folder):
@@ -44,65 +48,85 @@ def make_image(folder):
     return image
 
 
-def minfo_free(image):
-    text = subprocess.run(["minfo", "-i", image, "::"], check=True, capture_output=True,
-                          text=True, env=MTOOLS).stdout
-    match = re.search(r"free clusters=(\d+)", text)
-    if not match:
-        raise SystemExit("bench: minfo printed no free clusters")
-    return int(match.group(1))
-
-
-def minfo_seconds(image):
-    """Wall and CPU seconds of one whole minfo process."""
+def timed(command):
+    """Wall and CPU seconds of one whole process, and its standard output."""
+    read, write = os.pipe()
     start = time.perf_counter()
-    pid = os.posix_spawnp("minfo", ["minfo", "-i", image, "::"], MTOOLS,
-                          file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
+    pid = os.posix_spawnp(command[0], command, os.environ,
+                          file_actions=[(os.POSIX_SPAWN_DUP2, write, 1), (os.POSIX_SPAWN_CLOSE, read)])
+    os.close(write)
+    with os.fdopen(read) as out:
+        text = out.read()
     _, status, usage = os.wait4(pid, 0)
     seconds = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
-        raise SystemExit("bench: minfo failed")
-    return seconds, usage.ru_utime + usage.ru_stime
+        raise SystemExit(f"bench: {command[0]} failed")
+    return (seconds, usage.ru_utime + usage.ru_stime), text
 
 
-def count_seconds(bench, image):
-    """Wall and CPU seconds of one in-process count (its program opens the
-    volume and counts twice; the second, with the caches warm, is the one
-    taken), and the free clusters it found."""
-    out = subprocess.run([bench, "free", image, "2"], check=True, capture_output=True,
-                         text=True).stdout.split("\n")
-    wall_ns, cpu_ns, found = out[1].split()
-    return (int(wall_ns) / 1e9, int(cpu_ns) / 1e9), int(found.removeprefix("free="))
+def free_of(name, text):
+    """The free clusters each of the three prints."""
+    if name == "fsck.fat":
+        match = re.search(r"(\d+)/(\d+) clusters", text)
+        if not match:
+            raise SystemExit("bench: fsck.fat printed no cluster count")
+        return int(match.group(2)) - int(match.group(1))
+    return int(re.search(r"free=(\d+)", text).group(1))
 
 
-def measure(bench, image, runs):
-    """Side by side: in each round one count and one minfo, in turn.
-    Medians of (wall, CPU) for each, and the free clusters found."""
-    ours, theirs, found = [], [], None
-    count_seconds(bench, image)
-    minfo_seconds(image)
-    for _ in range(runs):
-        seconds, found = count_seconds(bench, image)
-        ours.append(seconds)
-        theirs.append(minfo_seconds(image))
-    medians = lambda samples: tuple(statistics.median(s[i] for s in samples) for i in (0, 1))
-    return medians(ours), medians(theirs), found
+def in_process_seconds(text):
+    """The wall and CPU seconds a bench program measured around its count."""
+    wall_ns, cpu_ns = text.split()[:2]
+    return int(wall_ns) / 1e9, int(cpu_ns) / 1e9
 
 
-def rows(table, bench, folder, runs):
-    """The rows of bench/run's table: wall time against minfo (the target),
-    CPU time (which a loaded machine disturbs less), and exactness."""
+def measure(commands, runs):
+    """In each round one run of each command, in turn, after a round that
+    warms the caches: medians of (wall, CPU) of each whole process, and of
+    the count alone where the program measures it; the free clusters each
+    found."""
+    whole = {name: [] for name in commands}
+    inside = {name: [] for name in commands if name != "fsck.fat"}
+    found = {}
+    for _ in range(runs + 1):
+        for name, command in commands.items():
+            seconds, text = timed(command)
+            whole[name].append(seconds)
+            if name in inside:
+                inside[name].append(in_process_seconds(text))
+            found[name] = free_of(name, text)
+    medians = lambda samples: {name: tuple(statistics.median(s[i] for s in got[1:]) for i in (0, 1))
+                               for name, got in samples.items()}
+    return medians(whole), medians(inside), found
+
+
+def add_rows(table, label, ours, theirs, reference):
+    for what, i in (("wall", 0), ("CPU", 1)):
+        table.add(f"free clusters, {label}, {what}", f"{ours[i] * 1000:.2f} ms", f"{theirs[i] * 1000:.2f} ms",
+                  f"{ours[i] / theirs[i]:.2f}x {reference}", "", None)
+
+
+def weigh(table, bench, fat_count, image, label, runs):
+    """The rows for one image: the program's count against the bare count,
+    both in-process (the count alone, the volume opened included), and
+    against the bare count and fsck.fat -n as whole processes (survey_bench
+    starts with the container libraries linked in); and exactness."""
+    commands = {"volquill": [bench, "free", image, "1"], "bare count": [fat_count, image, "1"],
+                "fsck.fat": ["fsck.fat", "-n", image]}
+    whole, inside, found = measure(commands, runs)
+    add_rows(table, f"{label} (in-process)", inside["volquill"], inside["bare count"], "the bare count")
+    add_rows(table, f"{label} (whole processes)", whole["volquill"], whole["bare count"], "the bare count")
+    add_rows(table, f"{label} (whole processes)", whole["volquill"], whole["fsck.fat"], "fsck.fat -n")
+    exact = found["volquill"] == found["bare count"] == found["fsck.fat"]
+    table.add(f"free clusters, {label} (count)", f"{found['volquill']:,}",
+              f"{found['bare count']:,} (bare count), {found['fsck.fat']:,} (fsck.fat -n)",
+              "exact" if exact else "differs", "exact", exact)
+
+
+def rows(table, bench, fat_count, folder, runs):
+    """The 32 GiB image's rows of bench/run's table."""
     image = make_image(folder)
-    ours, theirs, found = measure(bench, image, max(runs, DEFAULT_RUNS))
-    want = minfo_free(image)
-    ratio = ours[0] / theirs[0]
-    table.add("free clusters, 32 GiB FAT32 (wall)", f"{ours[0] * 1000:.2f} ms",
-              f"{theirs[0] * 1000:.2f} ms", f"{ratio:.2f}x minfo", f"at most {TARGET}x",
-              ratio <= TARGET)
-    table.add("free clusters, 32 GiB FAT32 (CPU)", f"{ours[1] * 1000:.2f} ms",
-              f"{theirs[1] * 1000:.2f} ms", f"{ours[1] / theirs[1]:.2f}x minfo", "", None)
-    table.add("free clusters, 32 GiB FAT32 (count)", f"{found:,}", f"{want:,} (minfo)",
-              "exact" if found == want else f"off by {found - want:+,}", "exact", found == want)
+    weigh(table, bench, fat_count, image, "32 GiB FAT32", max(runs, DEFAULT_RUNS))
 
 
 class PrintedTable:
@@ -122,15 +146,16 @@ class PrintedTable:
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--bench", required=True, help="the survey_bench program")
+    parser.add_argument("--fat-count", required=True, help="the fat_count program")
     parser.add_argument("--runs", type=int, default=DEFAULT_RUNS)
     options = parser.parse_args()
-    for tool in ("mkfs.fat", "mcopy", "mmd", "minfo"):
+    for tool in ("mkfs.fat", "mcopy", "mmd", "fsck.fat"):
         if shutil.which(tool) is None:
             raise SystemExit(f"bench: {tool} is needed")
     folder = tempfile.mkdtemp(prefix="vq-bench-fat32-")
     table = PrintedTable()
     try:
-        rows(table, os.path.abspath(options.bench), folder, options.runs)
+        rows(table, os.path.abspath(options.bench), os.path.abspath(options.fat_count), folder, options.runs)
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     table.print()

@@ -1,9 +1,8 @@
 /* SPDX-License-Identifier: MIT
  * Copyright (c) 2026 The Realm Quill developers
- * The two clocks the bare C loops are timed by, as survey_bench times the
- * survey: wall time, and the CPU time (user + system) of the whole process,
- * whichever of its threads (the kernel's io_uring workers among them) did
- * the work. */
+ * The two clocks the bare C references are timed by, as survey_bench
+ * times the survey: wall time, and the CPU time (user + system) of the
+ * whole process, whichever of its threads did the work. */
 #ifndef VOLQUILL_BENCH_LOOP_CLOCK_H
 #define VOLQUILL_BENCH_LOOP_CLOCK_H
 
