@@ -46,8 +46,10 @@ constexpr size_t kEntriesPerTake = 256;
 // the stat and attribute calls, which are nearly all of the work, are
 // spread out.
 constexpr size_t kEntriesPerThread = 2048;
-// More threads stop saving wall time while each still costs CPU.
-constexpr unsigned kMostThreads = 4;
+// Past one thread for so many entries, as many as the process may run
+// on: each saves wall time while the calls are nearly all of the work.
+// This bounds only a machine of very many cores.
+constexpr unsigned kMostThreads = 64;
 // Longer host paths are walked a directory at a time, as the host takes no
 // path of PATH_MAX bytes or more and a DOS path may well need one.
 constexpr size_t kDirectPathLimit = PATH_MAX - NAME_MAX - 2;

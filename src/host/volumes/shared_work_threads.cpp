@@ -13,8 +13,8 @@
 namespace host {
 namespace {
 
-// No caller gains from more.
-constexpr unsigned kMostThreads = 8;
+// No caller asks for more: the callers go by the cores they may use.
+constexpr unsigned kMostThreads = 64;
 // A worker needs little: its calls and a buffer of its own on the heap.
 constexpr size_t kWorkerStack = 256 * 1024;
 
