@@ -137,6 +137,8 @@ class QuickStartTest(unittest.TestCase):
              "GoogleTest not found (Debian packages libgtest-dev and libgmock-dev)"),
             ("libvterm", "-DCMAKE_IGNORE_PATH='/usr/include;/usr/local/include'",
              "libvterm not found (Debian package libvterm-dev)"),
+            ("pkg-config", "-DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON",
+             "pkg-config not found (Debian package pkg-config)"),
         )
         for name, hiding, message in cases:
             with self.subTest(hidden=name):
