@@ -49,6 +49,12 @@ std::string DiagnosticText(Diagnostic which, std::string_view detail) {
   return text;
 }
 
+void WriteDriveProblems(int fd, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += DiagnosticText(Diagnostic::kDriveProblem, line);
+  WriteWhole(fd, text);
+}
+
 void WriteDiagnostic(int fd, Diagnostic which) {
   for (const Form& form : kForms) {
     if (form.which != which) continue;

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -21,6 +22,9 @@ enum class Diagnostic {
 
 // The message's lines, each ending in "\n", with detail in its place.
 std::string DiagnosticText(Diagnostic which, std::string_view detail);
+
+// Each of the lines that name drives' problems, as "volquill: LINE", to fd.
+void WriteDriveProblems(int fd, const std::vector<std::string>& lines);
 
 // A message without detail written to fd, with the system calls alone (no
 // memory): for the end where memory may have run out.

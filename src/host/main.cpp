@@ -8,7 +8,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <climits>
 #include <clocale>
 #include <cwchar>
 #include <cstdio>
@@ -38,6 +37,7 @@
 #include "host/terminal/terminal_session.h"
 #include "host/terminal/display.h"
 #include "host/usage.h"
+#include "host/working_directory.h"
 #include "tale/driver.h"
 
 extern char** environ;
@@ -74,11 +74,6 @@ host::RenderOptions OptionsFor(host::RenderOptions options, host::TerminalSize s
   if (size.rows > 0 && size.rows < options.rows) options.rows = size.rows;
   if (size.columns > 0 && size.columns < options.columns) options.columns = size.columns;
   return options;
-}
-
-std::string WorkingDirectory() {
-  char path[PATH_MAX];
-  return getcwd(path, sizeof path) ? path : "/";
 }
 
 // The options' answers, before anything touches the terminal.
@@ -186,7 +181,7 @@ int TellTale(std::string command_tail) {
       on_blink = [&display](bool shown) { display->SetBlinkShown(shown); };
     }
     host::BlinkingClock clock(host_clock, std::move(on_blink));
-    auto dos = host::MakeKernelDos(host::DriveSettingsFromEnvironment(environ), WorkingDirectory());
+    auto dos = host::MakeKernelDos(host::DriveSettingsFromEnvironment(environ), host::WorkingDirectory());
     host::PosixProcess process(
         screen,
         {std::move(command_tail), !streams.keys_from_terminal, !streams.screen_on_terminal,
@@ -198,7 +193,8 @@ int TellTale(std::string command_tail) {
             display->Update();
           }
           session.Restore();
-        });
+        },
+        [&dos] { host::WriteDriveProblems(STDERR_FILENO, dos->DriveProblemLines()); });
     pc::Keyboard& keys = unwatched ? static_cast<pc::Keyboard&>(instant) : keyboard;
     pc::Pc pc{screen, keys, clock, *dos, process};
     session.Take();

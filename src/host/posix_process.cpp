@@ -20,8 +20,11 @@ constexpr uint8_t kOutputFailedStatus = 1;
 }  // namespace
 
 PosixProcess::PosixProcess(ScreenModel& screen, ProcessSettings settings,
-                         std::function<void()> before_exit)
-    : screen_(screen), settings_(std::move(settings)), before_exit_(std::move(before_exit)) {}
+                           std::function<void()> before_exit, std::function<void()> last_words)
+    : screen_(screen),
+      settings_(std::move(settings)),
+      before_exit_(std::move(before_exit)),
+      last_words_(std::move(last_words)) {}
 
 int PosixProcess::CommandTail(uint8_t* bytes, int capacity) {
   int count = 0;
@@ -80,6 +83,9 @@ void PosixProcess::Exit(uint8_t status) {
 
 void PosixProcess::End(uint8_t status) {
   if (before_exit_) before_exit_();
+  before_exit_ = nullptr;
+  if (last_words_) last_words_();
+  last_words_ = nullptr;
   std::exit(status);
 }
 

@@ -30,10 +30,12 @@ struct ProcessSettings {
 class PosixProcess final : public pc::Process {
  public:
   // before_exit runs first in Exit(): the screen's last frame and the
-  // terminal's restore. Standard output that cannot be written ends the
+  // terminal's restore; last_words last, under the error stop's line (the
+  // drives' problems). Standard output that cannot be written ends the
   // program with status 1 (told on standard error unless its reader has
   // gone).
-  PosixProcess(ScreenModel& screen, ProcessSettings settings, std::function<void()> before_exit);
+  PosixProcess(ScreenModel& screen, ProcessSettings settings, std::function<void()> before_exit,
+               std::function<void()> last_words = {});
 
   uint16_t DosVersion() override { return 0x0500; }
   int CommandTail(uint8_t* bytes, int capacity) override;
@@ -53,6 +55,7 @@ class PosixProcess final : public pc::Process {
   ScreenModel& screen_;
   ProcessSettings settings_;
   std::function<void()> before_exit_;
+  std::function<void()> last_words_;
   std::string line_;       // of the redirected text, since its last line end
   std::string last_line_;  // the last one that was not empty
   bool break_checking_ = false;  // DOS starts with BREAK OFF

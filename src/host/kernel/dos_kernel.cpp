@@ -62,6 +62,16 @@ DosKernel::DosKernel(DriveVolumes volumes, const std::string& working_directory)
   EnterStartDirectory(start);
 }
 
+DosKernel::DosKernel(DriveTable table, const std::string& working_directory)
+    : DosKernel(std::move(table.volumes), working_directory) {
+  problems_ = std::move(table.problems);
+}
+
+std::vector<std::string> DosKernel::DriveProblemLines() const {
+  if (!problems_) return {};
+  return problems_->lines();
+}
+
 void DosKernel::EnterStartDirectory(const StartPlace& start) {
   current_ = start.drive;
   Drive* drive = DriveAt(start.drive);

@@ -22,6 +22,10 @@ class DosKernel final : public KernelDos {
   // Starts on the host-directory drive that holds the working directory,
   // in the directory the working directory is.
   DosKernel(DriveVolumes volumes, const std::string& working_directory);
+  // The same over a drive table, whose problems it tells.
+  DosKernel(DriveTable table, const std::string& working_directory);
+
+  std::vector<std::string> DriveProblemLines() const override;
 
   uint8_t CurrentDrive() override { return current_; }
   void SelectDisk(uint8_t drive) override;
@@ -89,6 +93,7 @@ class DosKernel final : public KernelDos {
   // The listing of the search under way in the current directory, if it is.
   uint32_t search_here_ = 0;
   LastFound last_found_;
+  std::shared_ptr<DriveProblems> problems_;
 };
 
 }  // namespace host

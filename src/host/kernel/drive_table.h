@@ -4,10 +4,11 @@
 // them: a host directory, an image (a regular file or a block device, raw
 // or in a container) of a FAT volume, a partitioned disk or a CD-ROM, a
 // drive that is there but not ready (a path that does not exist), or
-// nothing. Whole disks (settings "0" to "9", from VOLQUILL_DISK_<n>) get
-// their FAT partitions lettered from C: on as DOS lettered them; a drive's
-// own setting takes its letter. C: is the host's root unless a setting or
-// a disk says otherwise.
+// nothing. A letter's own setting is opened at the drive's first use.
+// Whole disks get their FAT partitions lettered from C: on as DOS
+// lettered them, which needs their partition tables at once; a drive's own
+// setting takes its letter. C: is the host's root unless a setting or a
+// disk says otherwise.
 #pragma once
 
 #include <array>
@@ -16,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "host/kernel/drive_problems.h"
+#include "host/kernel/drive_settings.h"
+#include "host/kernel/failing_volume.h"
 #include "host/volumes/volume.h"
 
 namespace host {
@@ -23,35 +27,33 @@ namespace host {
 inline constexpr int kDriveCount = 26;
 using DriveVolumes = std::array<std::unique_ptr<Volume>, kDriveCount>;
 
-// A drive that fails every access with one fault (no medium, say).
-class FailingVolume final : public Volume {
- public:
-  explicit FailingVolume(pc::CriticalCode code) : code_(code) {}
-
-  std::string DirectoryKey(const DirPath&) const override { return {}; }
-  Status ReadDirectory(const DirPath&, Listing&) override { return Status::Fault(code_); }
-  Status DiskFree(pc::DiskFree&) override { return Status::Fault(code_); }
-  Status CheckEnter(const DirPath&) override { return Status::Fault(code_); }
-  Status SetReadOnly(const DirPath&, const DirEntry&, bool) override { return Status::Fault(code_); }
-
- private:
-  pc::CriticalCode code_;
+struct DriveTable {
+  DriveVolumes volumes;
+  // What names each letter's drive, as the user wrote it: the setting's
+  // path, "disk.img#5" for partition 5 of a disk; empty for no drive.
+  std::array<std::string, kDriveCount> paths;
+  // The problems the drives meet, told when the program ends.
+  std::shared_ptr<DriveProblems> problems = std::make_shared<DriveProblems>();
+  // The first letter after the hard disks (C: and the disks' letters),
+  // where DOS put a CD-ROM.
+  uint8_t after_hard_disks = 3;
 };
 
-// The volume for one setting's path (taken from the working directory
-// when relative; "disk.img#N" is partition N of the disk, numbered as
-// fdisk numbers them); nullptr for an empty one. problem: why the image
-// cannot be read, for the user, where there is more to say than the fault.
-std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string& working_directory,
-                                      std::string& problem);
-std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string& working_directory);
+// open_now: every drive opened at once (a list of the drives, a fuzzer)
+// rather than at its first use.
+DriveTable MakeDriveTable(const DriveSettings& settings, const std::string& working_directory,
+                          bool open_now = false);
 
-// Why an image cannot be read, a line for each such drive ("drive D: the
-// program was built without VHD/VHDX support"), goes to problems, or
-// without it to standard error as "volquill: ..." when the program ends.
+// The volumes of settings given in the short form (a letter or a disk's
+// digit as the key). With problems, every drive is opened at once and
+// the lines of their problems kept there.
 DriveVolumes MakeDriveVolumes(const std::map<char, std::string>& settings,
                               const std::string& working_directory,
                               std::vector<std::string>* problems = nullptr);
+
+// The volume for one path, opened now; a FailingVolume where it cannot be
+// read, nullptr for an empty path.
+std::unique_ptr<Volume> VolumeForPath(const std::string& path, const std::string& working_directory);
 
 // Where the kernel starts: the host-directory drive whose root holds the
 // working directory most closely, and the host names below that root.

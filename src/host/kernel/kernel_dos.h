@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "host/kernel/drive_settings.h"
 #include "pc/dos.h"
 
 namespace host {
@@ -16,17 +18,18 @@ namespace host {
 class KernelDos : public pc::Dos {
  public:
   virtual ~KernelDos() = default;
+  // The lines that name the problems of the drives used so far
+  // ("drive A: floppy.img: No such file or directory").
+  virtual std::vector<std::string> DriveProblemLines() const = 0;
 };
 
-// The VOLQUILL_DRIVE_<LETTER> settings of an environment block (as environ
-// holds it): upper-case letter to the value, an empty value included; and
-// the VOLQUILL_DISK_<DIGIT> settings, under the digit.
-std::map<char, std::string> DriveSettingsFromEnvironment(char** environment);
-
-// The kernel for those settings. C: is "/" unless a setting says otherwise;
+// The kernel for the settings. C: is "/" unless a setting says otherwise;
 // the current drive and directory come from the working directory (an
 // absolute host path).
+std::unique_ptr<KernelDos> MakeKernelDos(const DriveSettings& settings, const std::string& working_directory);
+// The same for settings in the short form (a letter or a disk's digit as
+// the key), as tests write them.
 std::unique_ptr<KernelDos> MakeKernelDos(const std::map<char, std::string>& settings,
-                                     const std::string& working_directory);
+                                         const std::string& working_directory);
 
 }  // namespace host

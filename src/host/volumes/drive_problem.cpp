@@ -17,6 +17,7 @@ struct ProblemText {
 constexpr ProblemText kProblemTexts[] = {
     {DriveProblemKind::kNone, ""},
     {DriveProblemKind::kSystem, "{}"},
+    {DriveProblemKind::kReadFailed, "the file could not be read"},
     {DriveProblemKind::kNotAnImage, "{}, not a disk image"},
     {DriveProblemKind::kFormatNotRead, "{}, a format this program does not read"},
     {DriveProblemKind::kNoFileSystem,

@@ -17,6 +17,7 @@ namespace host {
 enum class DriveProblemKind : uint8_t {
   kNone,
   kSystem,                  // detail: the system's reason (strerror's text)
+  kReadFailed,              // no detail: a read that failed without a reason
   kNotAnImage,              // detail: what the file is instead ("a FIFO")
   kFormatNotRead,           // detail: the format found ("a TeleDisk floppy image")
   kNoFileSystem,            // no detail: neither FAT, ISO 9660 nor a partition table

@@ -138,7 +138,8 @@ TEST_F(ContainersTest, DamagedContainersEndInTheErrorStop) {
     std::vector<std::string> problems;
     host::MakeDriveVolumes({{'D', path}}, dir_.path(), &problems);
     std::vector<std::string> want;
-    if (*d.problem) want.push_back(d.problem);
+    // The line names the file after the letter.
+    if (*d.problem) want.push_back(std::string(d.problem).insert(9, path + ": "));
     EXPECT_EQ(problems, want);
     EXPECT_EQ(FileHash(path), before);
   }

@@ -203,7 +203,10 @@ TEST_F(PartitionsTest, AGptIsReadAsFdiskReadsIt) {
     EXPECT_EQ(note.empty(), !d.backup_read) << note;
     std::vector<std::string> problems;
     host::MakeDriveVolumes({{'0', gpt}}, dir_.path(), &problems);
-    EXPECT_EQ(problems, d.line ? std::vector<std::string>{d.line} : std::vector<std::string>{});
+    // The line names the disk after the letter.
+    std::vector<std::string> lines;
+    if (d.line) lines.push_back(std::string(d.line).insert(9, gpt + ": "));
+    EXPECT_EQ(problems, lines);
     if (d.readable) {
       ASSERT_EQ(partitions.size(), 2u);
       ExpectDrive({{'D', gpt + "#2"}}, 'D', Mtools(gpt, kGptFat[1]));

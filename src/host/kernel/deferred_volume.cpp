@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+#include "host/kernel/deferred_volume.h"
+
+#include <sys/stat.h>
+
+#include "host/kernel/drive_opening.h"
+
+namespace host {
+
+DeferredVolume::DeferredVolume(char letter, std::string path, std::string working_directory,
+                               std::shared_ptr<DriveProblems> problems)
+    : letter_(letter),
+      path_(std::move(path)),
+      working_directory_(std::move(working_directory)),
+      problems_(std::move(problems)) {
+  // stat only: it opens nothing, so a FIFO or a device is not touched.
+  std::string absolute = AbsolutePath(path_, working_directory_);
+  struct stat st {};
+  if (stat(absolute.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) host_root_ = absolute;
+}
+
+Volume& DeferredVolume::Opened() const {
+  if (volume_ && !failed_) return *volume_;
+  // A drive that could not be opened is tried again at its next use, as
+  // DOS reads a floppy put in after the drive said it was not ready.
+  OpenedDrive drive = OpenDrive(path_, working_directory_);
+  if (problems_) problems_->Tell(letter_, path_, drive.problem);
+  volume_ = std::move(drive.volume);
+  failed_ = drive.failing;
+  return *volume_;
+}
+
+}  // namespace host

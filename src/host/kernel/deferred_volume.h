@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+// A mapped letter's drive, opened at its first use as DOS reads a drive's
+// medium only when it is asked for: an image on a letter the tale never
+// asks for is never opened, so a broken or hostile one there cannot delay
+// or stop the tale. Its problem, if opening meets one, is told once, and
+// the drive is opened again at its next use.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/kernel/drive_problems.h"
+#include "host/volumes/volume.h"
+
+namespace host {
+
+class DeferredVolume final : public Volume {
+ public:
+  // path as the setting gives it; problems may be nullptr (nobody to tell).
+  DeferredVolume(char letter, std::string path, std::string working_directory,
+                 std::shared_ptr<DriveProblems> problems);
+
+  // A folder's root is known from the path alone, without opening it: the
+  // kernel looks for the working directory among the roots at its start.
+  std::string HostRoot() const override { return host_root_; }
+  bool Writable() const override { return Opened().Writable(); }
+  std::string DirectoryKey(const DirPath& path) const override { return Opened().DirectoryKey(path); }
+  Status ReadDirectory(const DirPath& path, Listing& listing) override {
+    return Opened().ReadDirectory(path, listing);
+  }
+  Status DiskFree(pc::DiskFree& free) override { return Opened().DiskFree(free); }
+  Status CheckEnter(const DirPath& path) override { return Opened().CheckEnter(path); }
+  Status DosNameOf(const DirPath& path, const std::string& host_name, std::string& dos_name) override {
+    return Opened().DosNameOf(path, host_name, dos_name);
+  }
+  Status SetReadOnly(const DirPath& directory, const DirEntry& entry, bool read_only) override {
+    return Opened().SetReadOnly(directory, entry, read_only);
+  }
+
+  bool opened() const { return volume_ != nullptr; }
+
+ private:
+  Volume& Opened() const;
+
+  char letter_;
+  std::string path_;
+  std::string working_directory_;
+  std::shared_ptr<DriveProblems> problems_;
+  std::string host_root_;
+  // Made by the first call, const ones included.
+  mutable std::unique_ptr<Volume> volume_;
+  mutable bool failed_ = false;
+};
+
+}  // namespace host

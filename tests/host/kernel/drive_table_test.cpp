@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+// The drive table as a run meets it: a letter's drive opened only when it
+// is used, the cause of each drive problem named with its path, and
+// whole disks lettered from their partition tables at the start.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "host/kernel/kernel_dos.h"
+#include "kernel_fixtures.h"
+
+namespace host {
+namespace {
+
+using kernel_test::CriticalErrorOf;
+using kernel_test::Quote;
+using kernel_test::RunCommand;
+
+class DriveTableTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.ok());
+    floppy_ = dir_ / "floppy.img";
+    RunCommand("mkfs.fat -C -n FAIRY " + Quote(floppy_) + " 1440 >/dev/null");
+  }
+
+  // The fault the drive's first use comes to, and the problem lines then.
+  struct Used {
+    std::optional<pc::CriticalError> error;
+    std::vector<std::string> lines;
+  };
+  Used UseDrive(KernelDos& dos, char letter) {
+    kernel_test::ThrowingHandler handler;
+    dos.SetCriticalErrorHandler(&handler);
+    Used used;
+    used.error = CriticalErrorOf([&] { dos.GetDiskFree(static_cast<uint8_t>(letter - 'A' + 1)); });
+    dos.SetCriticalErrorHandler(nullptr);
+    used.lines = dos.DriveProblemLines();
+    return used;
+  }
+
+  kernel_test::TempDir dir_;
+  std::string floppy_;
+};
+
+TEST_F(DriveTableTest, ADriveIsOpenedWhenItIsUsed) {
+  std::string fifo = dir_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string missing = dir_ / "missing.img";
+  auto dos = MakeKernelDos({{'A', floppy_}, {'Y', fifo}, {'Z', missing}}, dir_.path());
+  Used a = UseDrive(*dos, 'A');
+  EXPECT_FALSE(a.error);
+  EXPECT_EQ(a.lines, std::vector<std::string>{}) << "a drive nobody used was opened";
+  Used z = UseDrive(*dos, 'Z');
+  ASSERT_TRUE(z.error);
+  EXPECT_EQ(z.error->code, pc::CriticalCode::kNotReady);
+  EXPECT_EQ(z.lines, std::vector<std::string>{"drive Z: " + missing + ": No such file or directory"});
+  // Asked again, it is tried again, and its problem is told once.
+  EXPECT_TRUE(UseDrive(*dos, 'Z').error);
+  EXPECT_EQ(dos->DriveProblemLines().size(), 1u);
+}
+
+TEST_F(DriveTableTest, EveryProblemNamesItsCause) {
+  std::string fifo = dir_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  RunCommand("cd " + Quote(dir_.path()) + " && echo hello > notes.txt && mkdir folder");
+  struct {
+    std::string path;
+    pc::CriticalCode code;
+    std::string cause;
+  } cases[] = {
+      {"nosuch.img", pc::CriticalCode::kNotReady, "No such file or directory"},
+      {"nosuch/floppy.img", pc::CriticalCode::kNotReady, "No such file or directory"},
+      {"notes.txt/floppy.img", pc::CriticalCode::kNotReady, "Not a directory"},
+      {fifo, pc::CriticalCode::kUnknownMedia, "a FIFO, not a disk image"},
+      {"/dev/null", pc::CriticalCode::kUnknownMedia, "a character device, not a disk image"},
+      {"notes.txt", pc::CriticalCode::kUnknownMedia,
+       "no FAT file system, partition table or ISO 9660 volume found in it"},
+      {"folder#2", pc::CriticalCode::kUnknownMedia, "a folder, not a disk image"},
+      {"floppy.img#2", pc::CriticalCode::kUnknownMedia, "the disk has no partition 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto dos = MakeKernelDos({{'D', c.path}}, dir_.path());
+    Used used = UseDrive(*dos, 'D');
+    ASSERT_TRUE(used.error);
+    EXPECT_EQ(used.error->code, c.code);
+    EXPECT_EQ(used.lines, std::vector<std::string>{"drive D: " + c.path + ": " + c.cause});
+  }
+}
+
+TEST_F(DriveTableTest, AnImageTheUserMayNotReadIsSaidToBeSo) {
+  ASSERT_EQ(chmod(floppy_.c_str(), 0600), 0);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  ASSERT_EQ(seteuid(65534), 0);
+  auto dos = MakeKernelDos({{'A', floppy_}}, "/");
+  Used used = UseDrive(*dos, 'A');
+  EXPECT_EQ(seteuid(0), 0);
+  ASSERT_TRUE(used.error);
+  EXPECT_EQ(used.error->code, pc::CriticalCode::kSharingViolation);
+  EXPECT_EQ(used.lines, std::vector<std::string>{"drive A: " + floppy_ + ": Permission denied"});
+}
+
+// The disks are read at the start for their letters; one that cannot be
+// read is told at once and keeps one letter, which fails as it does, and
+// the others are lettered and read as ever.
+TEST_F(DriveTableTest, ADiskThatCannotBeReadLosesOnlyItsOwnLetters) {
+  std::string disk = dir_ / "disk.img";
+  RunCommand("cd " + Quote(dir_.path()) + " && truncate -s 16M disk.img && " +
+             "printf 'label: dos\\nstart=2048, type=6\\n' | sfdisk -q disk.img && " +
+             "mkfs.fat -F 16 --offset 2048 -n PRIMARY disk.img 14336 >/dev/null");
+  std::string missing = dir_ / "gone.img";
+  auto dos = MakeKernelDos({{'0', missing}, {'1', disk}}, dir_.path());
+  EXPECT_EQ(dos->DriveProblemLines(), std::vector<std::string>{"drive C: " + missing + ": No such file or directory"});
+  Used c = UseDrive(*dos, 'C');
+  ASSERT_TRUE(c.error);
+  EXPECT_EQ(c.error->code, pc::CriticalCode::kNotReady);
+  Used d = UseDrive(*dos, 'D');
+  EXPECT_FALSE(d.error);
+  EXPECT_GT(dos->GetDiskFree(4).total_clusters, 0u);
+  EXPECT_EQ(d.lines.size(), 1u);
+}
+
+}  // namespace
+}  // namespace host
