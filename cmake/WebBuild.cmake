@@ -71,7 +71,7 @@ add_custom_command(
   COMMENT "Linking the page's volquill.wasm"
   VERBATIM)
 
-set(VOLQUILL_WEB_FILES index.html volquill.js tale_run.js keys.js volquill.css)
+set(VOLQUILL_WEB_FILES index.html volquill.js tale_run.js keys.js screen_view.js volquill.css)
 set(VOLQUILL_WEB_OUTPUTS ${VOLQUILL_WEB_DIR}/volquill.wasm)
 foreach(_file ${VOLQUILL_WEB_FILES})
   add_custom_command(

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
 // The page: takes a dropped or picked image (or a folder, or the demo
-// floppy), runs the program over it (tale_run.js) and draws its 80x25
-// cells, one element per row so that the page's text is the screen's
-// text, one span per run of cells in one attribute. ?demo plays the demo
-// floppy at once; &keys=auto presses a key at each key wait by itself;
+// floppy), runs the program over it (tale_run.js) and shows its screen
+// (screen_view.js). A key, a tap or a click on the screen, or the "Turn
+// the page" button, is a key press; each key wait's words go to the live
+// region. ?demo plays the demo floppy at once; &keys=auto presses a key at
+// each key wait by itself (&keydelay=MS after it stood that long);
 // &time=HH:MM:SS holds the time of day still (screens that do not depend
 // on when they were made). The screens each key wait showed, as drawn, are
 // kept in window.vqKeyWaitScreens for tests.
@@ -12,14 +13,14 @@
 
 const vqParams = new URLSearchParams(location.search);
 const vqAutoKeys = vqParams.get("keys") === "auto";
-// How long keys=auto lets each key wait's screen stand (&keydelay=MS).
 const vqAutoKeyMs = Number(vqParams.get("keydelay")) || 700;
 const vqScreen = document.getElementById("screen");
 const vqStatus = document.getElementById("status");
+const vqTale = document.getElementById("tale");
+const vqTurn = document.getElementById("turn");
 let vqModule = null;
-let vqGlyphs = null;
+let vqView = null;
 let vqRun = null;
-let vqDrawn = "";
 window.vqKeyWaitScreens = [];
 window.vqEnded = null;
 
@@ -39,53 +40,22 @@ function vqTicksAtMidnight() {
   return Math.floor(seconds * 1193180 / 65536);
 }
 
-function vqRowsOnce() {
-  vqScreen.textContent = "";
-  for (let row = 0; row < 25; ++row) {
-    const element = document.createElement("div");
-    element.className = "row";
-    vqScreen.appendChild(element);
-  }
+// A timer of the tale that falls due while the page is hidden waits for
+// the page to show again: nobody sees the screen meanwhile.
+function vqVisibleTimer(callback, ms) {
+  const timer = { id: 0, cancelled: false };
+  timer.id = setTimeout(function due() {
+    if (timer.cancelled) return;
+    if (!document.hidden) return callback();
+    document.addEventListener("visibilitychange", due, { once: true });
+  }, ms);
+  return timer;
 }
 
-function vqClassOf(attribute, cursorHere) {
-  let name = "f" + (attribute & 15) + " b" + ((attribute >> 4) & 7);
-  if (attribute & 0x80) name += " blink";
-  if (cursorHere) name += " cursor";
-  return name;
-}
-
-// Draws the cells the run left; a screen equal to the one drawn is left
-// as it stands.
-function vqDraw(run) {
-  const cells = run.cells();
-  const cursor = run.cursor();
-  const key = Array.prototype.join.call(cells, ",") + ";" + cursor.row + "," + cursor.column + "," + cursor.visible;
-  if (key === vqDrawn) return;
-  vqDrawn = key;
-  for (let row = 0; row < 25; ++row) {
-    const element = vqScreen.children[row];
-    element.textContent = "";
-    let column = 0;
-    while (column < 80) {
-      const attribute = cells[(row * 80 + column) * 2 + 1];
-      const cursorHere = (col) => cursor.visible && cursor.row === row + 1 && cursor.column === col + 1;
-      let end = column + 1;
-      while (end < 80 && cells[(row * 80 + end) * 2 + 1] === attribute && !cursorHere(end) && !cursorHere(column)) ++end;
-      const span = document.createElement("span");
-      span.className = vqClassOf(attribute, cursorHere(column));
-      let text = "";
-      for (let at = column; at < end; ++at) text += vqGlyphs[cells[(row * 80 + at) * 2]];
-      span.textContent = text;
-      element.appendChild(span);
-      column = end;
-    }
-  }
-}
-
-// The grid as the DOM shows it: per row, the classes and text of each span.
-function vqDomScreen() {
-  return Array.from(vqScreen.children, (row) => Array.from(row.children, (span) => [span.className, span.textContent]));
+function vqClearTimer(timer) {
+  if (!timer) return;
+  timer.cancelled = true;
+  clearTimeout(timer.id);
 }
 
 // The PC speaker's beep: a short square wave, where the page may sound.
@@ -104,34 +74,53 @@ function vqBell() {
   }
 }
 
+function vqSay(text) {
+  vqStatus.textContent = text;
+}
+
 function vqStart(drive, label) {
   if (vqRun) vqRun.stop();
-  vqStatus.textContent = "";
+  vqSay("");
+  vqTale.textContent = "";
+  vqTurn.disabled = true;
   window.vqKeyWaitScreens = [];
   window.vqEnded = null;
-  vqDrawn = "";
-  vqScreen.focus();
+  vqView.forget();
+  vqScreen.focus({ preventScroll: true });
   vqRun = new VqTaleRun(vqModule, drive, {
     startTicks: vqTicksAtMidnight(),
     standingTime: vqStandingTime(),
-    onDraw: vqDraw,
+    setTimer: vqVisibleTimer,
+    clearTimer: vqClearTimer,
+    onDraw: (run) => vqView.draw(run.cells(), run.cursor()),
     onBell: vqBell,
     onKeyWait(run) {
-      window.vqKeyWaitScreens.push(vqDomScreen());
-      if (vqAutoKeys) setTimeout(() => run.pressKey(new Uint8Array([0x78])), vqAutoKeyMs);
+      window.vqKeyWaitScreens.push(vqView.domScreen());
+      vqTale.textContent = vqView.prose();
+      vqTurn.disabled = false;
+      if (vqAutoKeys) setTimeout(() => vqPressKey(run, new Uint8Array([0x78])), vqAutoKeyMs);
     },
     onEnd(run, status) {
       // An error stop's line stands under the screen, as the terminal
       // build leaves it under its screen.
-      vqStatus.textContent = status === 0 ? label + ": the tale is told." : run.lastLine;
-      window.vqEnded = { status, screen: vqDomScreen(), line: run.lastLine };
+      vqTurn.disabled = true;
+      vqTale.textContent = vqView.prose();
+      vqSay(status === 0 ? label + ": the tale is told." : run.lastLine);
+      window.vqEnded = { status, screen: vqView.domScreen(), line: run.lastLine };
     },
     onFailure(run, error) {
-      vqStatus.textContent = "The program stopped: " + error;
-      window.vqEnded = { status: -1, screen: vqDomScreen(), line: String(error) };
+      vqTurn.disabled = true;
+      vqSay("The program stopped: " + error);
+      window.vqEnded = { status: -1, screen: vqView.domScreen(), line: String(error) };
     },
   });
   vqRun.start();
+}
+
+function vqPressKey(run, bytes) {
+  if (!run || run.finished) return;
+  if (run.waiting && run.waiting.what === VQ_WAIT_KEY) vqTurn.disabled = true;
+  run.pressKey(bytes);
 }
 
 // The file itself: the run reads the blocks it needs, not the whole image.
@@ -158,13 +147,46 @@ async function vqStartDemo() {
 
 // Keys go to the tale while the screen has the focus (it takes it when a
 // tale starts; a click gives it back), so the page's own controls keep
-// theirs.
+// theirs; the browser's own keys stay the browser's (keys.js).
 function vqKeyDown(event) {
   if (!vqRun || vqRun.finished || document.activeElement !== vqScreen) return;
   const bytes = vqKeyBytes(event);
   if (!bytes) return;
   event.preventDefault();
-  vqRun.pressKey(bytes);
+  vqPressKey(vqRun, bytes);
+}
+
+function vqControls() {
+  vqScreen.addEventListener("click", () => {
+    vqScreen.focus({ preventScroll: true });
+    vqPressKey(vqRun, VQ_TAP_KEY);
+  });
+  vqTurn.addEventListener("click", () => vqPressKey(vqRun, VQ_TAP_KEY));
+  document.addEventListener("keydown", vqKeyDown);
+  const stage = document.getElementById("stage");
+  const full = document.getElementById("fullscreen");
+  if (stage.requestFullscreen) {
+    full.hidden = false;
+    full.addEventListener("click", () => {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else stage.requestFullscreen().catch(() => {});
+    });
+    document.addEventListener("fullscreenchange", vqFit);
+  }
+  window.addEventListener("resize", vqFit);
+}
+
+// The screen as wide as the page lets it be, and low enough that the
+// controls and the status line under it show in the window with it (full
+// screen: the screen and they fill the window).
+function vqFit() {
+  const stage = document.getElementById("stage");
+  const full = document.fullscreenElement === stage;
+  const padding = 8;
+  const below = document.getElementById("controls").offsetHeight + vqStatus.offsetHeight + 24;
+  const width = (full ? window.innerWidth : stage.clientWidth) - padding;
+  const height = window.innerHeight - (full ? 0 : stage.offsetTop) - below - padding;
+  vqView.fit(width, Math.max(height, window.innerHeight / 3));
 }
 
 function vqDropZone() {
@@ -187,16 +209,16 @@ function vqDropZone() {
 }
 
 async function vqMain() {
-  vqRowsOnce();
   // Compiled from the bytes, whatever type the server gives .wasm.
   vqModule = await WebAssembly.compile(await (await fetch("volquill.wasm")).arrayBuffer());
   const probe = await WebAssembly.instantiate(vqModule, { page: new Proxy({}, { get: () => () => 0 }) });
-  vqGlyphs = Array.from({ length: 256 }, (_, byte) => String.fromCodePoint(probe.exports.vq_glyph(byte)));
+  const glyphs = Array.from({ length: 256 }, (_, byte) => String.fromCodePoint(probe.exports.vq_glyph(byte)));
+  vqView = new VqScreenView(vqScreen, glyphs);
+  vqFit();
+  vqControls();
   vqDropZone();
-  document.addEventListener("keydown", vqKeyDown);
-  vqScreen.addEventListener("click", () => vqScreen.focus());
   document.body.dataset.ready = "1";
   if (vqParams.has("demo")) vqStartDemo();
 }
 
-vqMain().catch((error) => { vqStatus.textContent = "The page could not start: " + error; });
+vqMain().catch((error) => { vqSay("The page could not start: " + error); });
