@@ -21,6 +21,10 @@
 namespace host {
 
 struct NameBlock {
+  // Bytes the block always holds past its last name, which a read of
+  // eight bytes at a time may take in.
+  static constexpr size_t kSpareBytes = 8;
+
   std::unique_ptr<char[]> bytes;
   size_t size = 0;
   size_t capacity = 0;

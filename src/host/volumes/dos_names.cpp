@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -59,6 +60,20 @@ constexpr std::array<bool, 256> MakeAsciiNameCharacters() {
 constexpr std::array<bool, 256> kAsciiNameCharacters = MakeAsciiNameCharacters();
 
 bool IsAsciiNameCharacter(uint8_t byte) { return kAsciiNameCharacters[byte]; }
+
+// What an ASCII byte other than a blank or a dot stands as in an alias:
+// its upper case, or "_" where a name cannot hold it. Asked for every
+// character of every alias: a table.
+constexpr std::array<uint8_t, 128> MakeAliasAscii() {
+  std::array<uint8_t, 128> alias{};
+  for (int byte = 0; byte < 128; ++byte) {
+    uint8_t upper = kUpperCaseMap[static_cast<size_t>(byte)];
+    alias[static_cast<size_t>(byte)] = kAsciiNameCharacters[upper] ? upper : '_';
+  }
+  return alias;
+}
+
+constexpr std::array<uint8_t, 128> kAliasAscii = MakeAliasAscii();
 
 // One code point of UTF-8 from text at position; an invalid sequence is
 // one byte long and gives -1.
@@ -121,11 +136,22 @@ size_t AliasCharacters(std::string_view part, uint8_t* out, size_t room, size_t 
   size_t position = 0;
   while (position < part.size() && given < room) {
     uint8_t first = static_cast<uint8_t>(part[position]);
-    int32_t code = first < 0x80 ? part[position++] : DecodeUtf8(part, position);
-    int byte = code < 0x80 ? code : UnicodeToCp437(static_cast<char32_t>(code));
-    if (byte == kBlank || (byte == kDot && given == 0)) continue;
-    uint8_t dos = byte == kDot || byte < 0 ? kReplacement : DosUpperCase(static_cast<uint8_t>(byte));
-    out[given++] = IsNameCharacter(dos) ? dos : kReplacement;
+    if (first < 0x80) {
+      ++position;
+      if (first == kBlank || (first == kDot && given == 0)) continue;
+      out[given++] = first == kDot ? kReplacement : kAliasAscii[first];
+      continue;
+    }
+    int32_t code = DecodeUtf8(part, position);
+    int byte = code < 0 ? -1 : UnicodeToCp437(static_cast<char32_t>(code));
+    if (byte < 0) {
+      out[given++] = kReplacement;
+    } else if (byte == kBlank || (byte == kDot && given == 0)) {
+      continue;
+    } else {
+      uint8_t dos = byte == kDot ? kReplacement : DosUpperCase(static_cast<uint8_t>(byte));
+      out[given++] = IsNameCharacter(dos) ? dos : kReplacement;
+    }
   }
   return given;
 }
@@ -173,6 +199,15 @@ class TakenNames {
     slots_[slot] = hash;
     ++count_;
     return true;
+  }
+
+  bool Has(const Fcb& fcb) const {
+    uint64_t hash = HashOf(fcb);
+    size_t mask = slots_.size() - 1;
+    for (size_t slot = static_cast<size_t>(hash) & mask; slots_[slot] != kEmpty; slot = (slot + 1) & mask) {
+      if (slots_[slot] == hash) return true;
+    }
+    return false;
   }
 
  private:
@@ -238,19 +273,36 @@ DosForms AliasWithNumber(const AliasBasis& basis, size_t prefix, uint32_t number
 
 // Hands out the aliases of one directory. Names whose aliases would begin
 // alike share one count for each length of number, so that a directory of
-// many similar names finds each next free alias at once.
+// many similar names finds each next free alias at once. An alias is read
+// back as one count's: its base up to its last "~" (the digits after it
+// hold none), how many digits, its extension; and each count hands out
+// each number once. So no alias is another's, and only the valid names
+// that hold a "~" in their base can have one's name: taken holds those,
+// or is nullptr where the directory has none.
 class AliasNumbers {
  public:
-  DosForms Next(const AliasBasis& basis, TakenNames& taken) {
+  DosForms Next(const AliasBasis& basis, const TakenNames* taken) {
     // Lengths of number that this basis has used up need no second look.
-    int& digits = first_digits_.try_emplace(basis.Key(), 1).first->second;
+    // Names in byte order come in runs of one basis and one count, so the
+    // last of each is kept at hand (a map's values stay where they are).
+    Fcb basis_key = basis.Key();
+    if (digits_at_ == nullptr || basis_key != last_basis_) {
+      digits_at_ = &first_digits_.try_emplace(basis_key, 1).first->second;
+      last_basis_ = basis_key;
+    }
+    int& digits = *digits_at_;
     for (; digits <= kMostDigits; ++digits) {
       uint32_t first = kFirstNumber[digits], end = kFirstNumber[digits + 1];
       size_t prefix = std::min<size_t>(basis.base_length, kBaseLength - 1 - static_cast<size_t>(digits));
-      uint32_t& number = next_.try_emplace(CountKey(basis, prefix, digits), first).first->second;
+      Fcb count_key = CountKey(basis, prefix, digits);
+      if (number_at_ == nullptr || count_key != last_count_) {
+        number_at_ = &next_.try_emplace(count_key, first).first->second;
+        last_count_ = count_key;
+      }
+      uint32_t& number = *number_at_;
       while (number < end) {
         DosForms alias = AliasWithNumber(basis, prefix, number++);
-        if (taken.Take(alias.fcb)) return alias;
+        if (taken == nullptr || !taken->Has(alias.fcb)) return alias;
       }
     }
     // A million names alike: the last resort still names the entry.
@@ -280,31 +332,59 @@ class AliasNumbers {
 
   std::unordered_map<Fcb, uint32_t, FcbHash> next_;
   std::unordered_map<Fcb, int, FcbHash> first_digits_;
+  Fcb last_basis_{};
+  int* digits_at_ = nullptr;
+  Fcb last_count_{};
+  uint32_t* number_at_ = nullptr;
   uint32_t overflow_ = 1000000;
 };
 
-// A host name that is a valid short name, in upper case and in FCB form,
-// in one pass: asked of every name a folder lists.
-bool AsShortName(std::string_view host_name, DosForms& name) {
-  if (host_name.size() > sizeof name.text) return false;
-  name.fcb.fill(kBlank);
-  size_t base = 0, extension = 0;
-  bool dotted = false;
-  for (char c : host_name) {
-    uint8_t byte = static_cast<uint8_t>(c);
-    if (byte == kDot && !dotted) {
-      dotted = true;
-      name.text[name.length++] = c;
-      continue;
+// A byte of a valid short name in upper case, or 0 where a short name
+// cannot hold it (a dot is placed apart).
+constexpr std::array<uint8_t, 256> MakeShortNameUpper() {
+  std::array<uint8_t, 256> upper{};
+  for (int byte = 0; byte < 128; ++byte) {
+    if (kAsciiNameCharacters[static_cast<size_t>(byte)]) {
+      upper[static_cast<size_t>(byte)] = kUpperCaseMap[static_cast<size_t>(byte)];
     }
-    if (!IsAsciiNameCharacter(byte)) return false;
-    size_t& part = dotted ? extension : base;
-    if (++part > static_cast<size_t>(dotted ? kExtensionLength : kBaseLength)) return false;
-    uint8_t upper = kUpperCaseMap[byte];
-    name.fcb[dotted ? kBaseLength + part - 1 : part - 1] = upper;
-    name.text[name.length++] = static_cast<char>(upper);
   }
-  return base > 0 && (!dotted || extension > 0);
+  return upper;
+}
+
+constexpr std::array<uint8_t, 256> kShortNameUpper = MakeShortNameUpper();
+
+// A host name that is a valid short name, in upper case and in FCB form:
+// asked of every name a folder lists, so its parts are measured first and
+// its bytes then taken without a branch for each.
+bool AsShortName(std::string_view host_name, DosForms& name) {
+  size_t size = host_name.size();
+  if (size == 0 || size > sizeof name.text) return false;
+  const char* text = host_name.data();
+  const void* dot = std::memchr(text, kDot, size);
+  size_t base = dot != nullptr ? static_cast<size_t>(static_cast<const char*>(dot) - text) : size;
+  size_t extension = dot != nullptr ? size - base - 1 : 0;
+  if (base == 0 || base > kBaseLength || extension > kExtensionLength || (dot != nullptr && extension == 0)) {
+    return false;
+  }
+  name.fcb.fill(kBlank);
+  uint8_t missing = 0;
+  for (size_t i = 0; i < base; ++i) {
+    uint8_t upper = kShortNameUpper[static_cast<uint8_t>(text[i])];
+    missing |= upper == 0;
+    name.fcb[i] = upper;
+    name.text[i] = static_cast<char>(upper);
+  }
+  name.length = base;
+  if (dot != nullptr) {
+    name.text[name.length++] = static_cast<char>(kDot);
+    for (size_t i = 0; i < extension; ++i) {
+      uint8_t upper = kShortNameUpper[static_cast<uint8_t>(text[base + 1 + i])];
+      missing |= upper == 0;
+      name.fcb[kBaseLength + i] = upper;
+      name.text[name.length++] = static_cast<char>(upper);
+    }
+  }
+  return missing == 0;
 }
 
 // The slots of the vector form.
@@ -396,18 +476,21 @@ void AssignShortNames(NameSlots& slots) {
   // A bit for each name that needs one: a list of them would stay behind
   // in the heap after the listing's larger blocks come and go.
   std::vector<bool> need_alias(count);
+  bool tilde_taken = false;
   for (size_t i = 0; i < count; ++i) {
     DosForms name;
     if (!AsShortName(slots.HostName(i), name) || !taken.Take(name.fcb)) {
       need_alias[i] = true;
       continue;
     }
+    tilde_taken = tilde_taken || std::find(name.fcb.begin(), name.fcb.begin() + kBaseLength, '~') !=
+                                     name.fcb.begin() + kBaseLength;
     slots.SetDosName(i, name.Text(), name.fcb);
   }
   AliasNumbers numbers;
   for (size_t i = 0; i < count; ++i) {
     if (!need_alias[i]) continue;
-    DosForms alias = numbers.Next(BasisOf(slots.HostName(i)), taken);
+    DosForms alias = numbers.Next(BasisOf(slots.HostName(i)), tilde_taken ? &taken : nullptr);
     slots.SetDosName(i, alias.Text(), alias.fcb);
   }
 }

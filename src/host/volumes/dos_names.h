@@ -17,13 +17,21 @@ namespace host {
 // padded with blanks; "?" matches any byte in a pattern.
 using Fcb = std::array<uint8_t, 11>;
 
-// A hash of an FCB form (64-bit FNV-1a over the eleven bytes), for the
-// tables that find names by it.
+// A hash of an FCB form, for the tables that find names by it: the
+// eleven bytes as two words, mixed by multiplies that spread every bit
+// over all 64 (asked for every name a large folder lists, so two
+// multiplies rather than a byte at a time).
 struct FcbHash {
   uint64_t operator()(const Fcb& fcb) const {
-    uint64_t hash = 14695981039346656037ull;
-    for (uint8_t byte : fcb) hash = (hash ^ byte) * 1099511628211ull;
-    return hash;
+    uint64_t low = 0;
+    for (int i = 7; i >= 0; --i) low = low << 8 | fcb[static_cast<size_t>(i)];
+    uint64_t high = uint64_t{fcb[8]} | uint64_t{fcb[9]} << 8 | uint64_t{fcb[10]} << 16;
+    uint64_t hash = low ^ (high * 0x9E3779B97F4A7C15ull);
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    return hash ^ (hash >> 33);
   }
 };
 
