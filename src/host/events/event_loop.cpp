@@ -97,7 +97,6 @@ void EventLoop::Settle(int64_t now) {
     redraw_wanted_ = false;
     redrawn_ = true;
     last_redraw_ = now;
-    ++redraws_;
     if (handlers_.redraw) handlers_.redraw();
   }
 }

@@ -47,7 +47,6 @@ class EventLoop final : public Waiter {
   uint16_t NextKey() { return parser_.NextKey(); }
   // -1 once the terminal the keys came from has gone.
   int keyboard_fd() const { return sources_.keyboard_fd; }
-  uint64_t redraws() const { return redraws_; }
 
  private:
   // One ppoll() of at most timeout ns (kNoDeadline: none), and what it found.
@@ -67,7 +66,6 @@ class EventLoop final : public Waiter {
   bool redraw_wanted_ = false;
   bool redrawn_ = false;
   int64_t last_redraw_ = 0;
-  uint64_t redraws_ = 0;
 };
 
 }  // namespace host

@@ -56,6 +56,4 @@ ssize_t ReadDosAttrib(int dir_fd, const char* name, const char* dir_path, char* 
   return ByPath(dir_path, name, path, value, room);
 }
 
-bool HasXattrAt() { return xattr_at_works.load(std::memory_order_relaxed); }
-
 }  // namespace host

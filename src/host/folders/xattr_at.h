@@ -18,7 +18,4 @@ namespace host {
 ssize_t ReadDosAttrib(int dir_fd, const char* name, const char* dir_path, char* path, char* value,
                       size_t room);
 
-// Whether ReadDosAttrib has found getxattrat (after one call).
-bool HasXattrAt();
-
 }  // namespace host

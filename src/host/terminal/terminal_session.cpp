@@ -438,11 +438,4 @@ bool StopCanHappen() {
 
 int TerminalSession::event_fd() const { return g_session.event_read; }
 
-bool TerminalSession::NextEvent(TerminalEvent& event) {
-  char byte;
-  if (g_session.event_read < 0 || read(g_session.event_read, &byte, 1) != 1) return false;
-  event = static_cast<TerminalEvent>(byte);
-  return true;
-}
-
 }  // namespace host

@@ -68,8 +68,6 @@ class TerminalSession {
 
   // Readable when a signal has left an event; -1 without one.
   int event_fd() const;
-  // The next event, false when none is waiting.
-  bool NextEvent(TerminalEvent& event);
 };
 
 // The terminal given back as a signal gives it back (raw mode off, the

@@ -50,18 +50,6 @@ uint32_t FatLayout::EndOfChain() const {
   return 0x0FFFFFF8;
 }
 
-uint32_t FatLayout::EntryMask() const {
-  switch (type) {
-    case FatType::kFat12:
-      return 0xFFF;
-    case FatType::kFat16:
-      return 0xFFFF;
-    case FatType::kFat32:
-      return 0x0FFFFFFF;
-  }
-  return 0x0FFFFFFF;
-}
-
 std::optional<FatLayout> ParseBootSector(const uint8_t (&sector)[kBootSectorBytes],
                                          uint64_t volume_offset) {
   FatLayout layout;

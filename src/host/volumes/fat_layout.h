@@ -47,7 +47,6 @@ struct FatLayout {
   }
   // A FAT value from this one up ends a chain.
   uint32_t EndOfChain() const;
-  uint32_t EntryMask() const;
 };
 
 // The layout a boot sector describes, by Microsoft's rule for the FAT type
