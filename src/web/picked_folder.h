@@ -24,9 +24,6 @@ class PickedFolder final : public host::Volume {
   host::Status ReadDirectory(const host::DirPath& path, host::Listing& listing) override;
   host::Status DiskFree(pc::DiskFree& free) override;
   host::Status CheckEnter(const host::DirPath&) override { return {}; }
-  host::Status SetReadOnly(const host::DirPath&, const host::DirEntry&, bool) override {
-    return host::Status::Error(pc::kAccessDenied);
-  }
 
  private:
   struct Item {

@@ -183,10 +183,7 @@ void ProbeOne(Worker& worker, DirEntry& entry) {
   } else if (worker.stored == StoredAttributes::kExtended) {
     stored = ExtendedAttributes(worker, name);
   }
-  if (stored) {
-    entry.attributes = MergeStoredAttributes(*stored, S_ISDIR(st.st_mode));
-    entry.stored_attributes = true;
-  }
+  if (stored) entry.attributes = MergeStoredAttributes(*stored, S_ISDIR(st.st_mode));
 }
 
 // The listing's entries after the dots, as the short names see them.
@@ -442,21 +439,6 @@ Status FolderVolume::CheckEnter(const DirPath& path) {
     return Status::Error(pc::kPathNotFound);
   }
   return Status::Fault(FaultFromErrno(error_number));
-}
-
-Status FolderVolume::SetReadOnly(const DirPath& directory, const DirEntry& entry, bool read_only) {
-  if (entry.host_name.empty()) return Status::Error(pc::kAccessDenied);
-  int fd = OpenDirectory(directory);
-  if (fd < 0) return Status::Error(pc::kAccessDenied);
-  struct stat st {};
-  bool done = false;
-  if (fstatat(fd, entry.host_name.c_str(), &st, 0) == 0) {
-    mode_t mode = st.st_mode & 07777;
-    mode = read_only ? (mode & ~static_cast<mode_t>(S_IWUSR)) : (mode | S_IWUSR);
-    done = fchmodat(fd, entry.host_name.c_str(), mode, 0) == 0;
-  }
-  close(fd);
-  return done ? Status() : Status::Error(pc::kAccessDenied);
 }
 
 }  // namespace host

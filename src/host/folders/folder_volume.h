@@ -19,13 +19,11 @@ class FolderVolume final : public Volume {
   explicit FolderVolume(std::string root);
 
   std::string HostRoot() const override { return root_; }
-  bool Writable() const override { return true; }
   std::string DirectoryKey(const DirPath& path) const override { return HostPath(path); }
   Status ReadDirectory(const DirPath& path, Listing& listing) override;
   Status DiskFree(pc::DiskFree& free) override;
   Status CheckEnter(const DirPath& path) override;
   Status DosNameOf(const DirPath& path, const std::string& host_name, std::string& dos_name) override;
-  Status SetReadOnly(const DirPath& directory, const DirEntry& entry, bool read_only) override;
 
   std::string HostPath(const DirPath& path) const;
 

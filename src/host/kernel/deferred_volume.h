@@ -24,7 +24,6 @@ class DeferredVolume final : public Volume {
   // A folder's root is known from the path alone, without opening it: the
   // kernel looks for the working directory among the roots at its start.
   std::string HostRoot() const override { return host_root_; }
-  bool Writable() const override { return Opened().Writable(); }
   std::string DirectoryKey(const DirPath& path) const override { return Opened().DirectoryKey(path); }
   Status ReadDirectory(const DirPath& path, Listing& listing) override {
     return Opened().ReadDirectory(path, listing);
@@ -33,9 +32,6 @@ class DeferredVolume final : public Volume {
   Status CheckEnter(const DirPath& path) override { return Opened().CheckEnter(path); }
   Status DosNameOf(const DirPath& path, const std::string& host_name, std::string& dos_name) override {
     return Opened().DosNameOf(path, host_name, dos_name);
-  }
-  Status SetReadOnly(const DirPath& directory, const DirEntry& entry, bool read_only) override {
-    return Opened().SetReadOnly(directory, entry, read_only);
   }
 
   bool opened() const { return volume_ != nullptr; }

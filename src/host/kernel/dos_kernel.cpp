@@ -12,10 +12,6 @@ namespace {
 
 constexpr pc::DiskFree kNoSuchDrive = {0, 0, 0, 0xFFFF};
 constexpr size_t kLongestCurrentDirectory = pc::kCurrentDirectoryCapacity - 1;
-// The bits SetAttributes may name; the directory and label bits are no
-// one's to set.
-constexpr uint16_t kSettableBits = kReadOnly | kHidden | kSystem | kArchive;
-constexpr uint8_t kKeptBits = kHidden | kSystem | kArchive;
 
 size_t DosPathLength(const DirPath& path) {
   size_t length = 0;
@@ -257,24 +253,14 @@ uint16_t DosKernel::GetAttributes(const char* name, uint16_t& attributes) {
   return 0;
 }
 
-uint16_t DosKernel::SetAttributes(const char* name, uint16_t attributes) {
+// Every drive answers as DOS answers on a write-protected disk: the file is
+// looked for as any search looks (a missing one is not found), and then the
+// change is refused. The program only reads; nothing here changes a file.
+uint16_t DosKernel::SetAttributes(const char* name, uint16_t) {
   Located located;
   Status status = Locate(name, located);
   if (!status.ok()) return Fail(status, located.drive);
-  Volume& volume = *drives_[located.drive].volume;
-  DirEntry& entry = located.slot->listing.entries[static_cast<size_t>(located.index)];
-  if (!volume.Writable() || (attributes & ~kSettableBits) != 0 ||
-      (attributes & kKeptBits) != (entry.attributes & kKeptBits)) {
-    return pc::kAccessDenied;
-  }
-  bool read_only = (attributes & kReadOnly) != 0;
-  if (read_only == ((entry.attributes & kReadOnly) != 0)) return 0;
-  // The file system's own attributes would still say otherwise.
-  if (entry.stored_attributes) return pc::kAccessDenied;
-  status = volume.SetReadOnly(located.directory, entry, read_only);
-  if (!status.ok()) return Fail(status, located.drive);
-  entry.attributes = static_cast<uint8_t>((entry.attributes & ~kReadOnly) | (read_only ? kReadOnly : 0));
-  return 0;
+  return pc::kAccessDenied;
 }
 
 uint16_t DosKernel::GetCurrentDirectory(uint8_t drive_code, char* buffer, int capacity) {

@@ -17,7 +17,6 @@ class FailingVolume final : public Volume {
   Status ReadDirectory(const DirPath&, Listing&) override { return Status::Fault(code_); }
   Status DiskFree(pc::DiskFree&) override { return Status::Fault(code_); }
   Status CheckEnter(const DirPath&) override { return Status::Fault(code_); }
-  Status SetReadOnly(const DirPath&, const DirEntry&, bool) override { return Status::Fault(code_); }
 
  private:
   pc::CriticalCode code_;

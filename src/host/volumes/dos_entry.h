@@ -94,9 +94,6 @@ struct DirEntry {
   ShortName name;  // "NAME.EXT" or "NAME"
   Fcb fcb{};
   uint8_t attributes = 0;
-  // The file system keeps the attributes itself (a vfat mount, a
-  // user.DOSATTRIB attribute) rather than their being made from the mode.
-  bool stored_attributes = false;
   uint16_t time = 0;  // packed as DOS packs it
   uint16_t date = 0;
   uint32_t size = 0;

@@ -406,8 +406,4 @@ Status FatVolume::CheckEnter(const DirPath& path) {
   return Chain(path.empty() ? layout_->root_cluster : path.back().first_cluster, clusters);
 }
 
-Status FatVolume::SetReadOnly(const DirPath&, const DirEntry&, bool) {
-  return Status::Error(pc::kAccessDenied);
-}
-
 }  // namespace host

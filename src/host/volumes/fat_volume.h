@@ -28,7 +28,6 @@ class FatVolume final : public Volume {
   Status ReadDirectory(const DirPath& path, Listing& listing) override;
   Status DiskFree(pc::DiskFree& free) override;
   Status CheckEnter(const DirPath& path) override;
-  Status SetReadOnly(const DirPath& directory, const DirEntry& entry, bool read_only) override;
 
  private:
   Status Open();

@@ -260,8 +260,4 @@ Status IsoVolume::CheckEnter(const DirPath& path) {
   return DirectoryExtent(path, extent, bytes);
 }
 
-Status IsoVolume::SetReadOnly(const DirPath&, const DirEntry&, bool) {
-  return Status::Error(pc::kAccessDenied);
-}
-
 }  // namespace host

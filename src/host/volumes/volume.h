@@ -31,8 +31,6 @@ class Volume {
 
   // The host directory a host-directory drive stands for, else empty.
   virtual std::string HostRoot() const { return {}; }
-  // Whether the medium may be changed at all (an image never is).
-  virtual bool Writable() const { return false; }
   // Names the directory for the listing cache: two paths to the same
   // directory give the same key.
   virtual std::string DirectoryKey(const DirPath& path) const = 0;
@@ -47,9 +45,6 @@ class Volume {
   // tell it so; an error where it cannot, and the caller lists it.
   virtual Status DosNameOf(const DirPath&, const std::string&, std::string&) {
     return Status::Error(pc::kFileNotFound);
-  }
-  // Sets or clears the entry's read-only bit; 5 where the drive cannot.
-  virtual Status SetReadOnly(const DirPath& directory, const DirEntry& entry, bool read_only) = 0;
-};
+  }};
 
 }  // namespace host

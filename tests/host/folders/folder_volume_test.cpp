@@ -287,26 +287,24 @@ TEST_F(KingdomTest, ListsADirectoryOnce) {
   EXPECT_EQ(after, before);
 }
 
-TEST_F(KingdomTest, SetAttributesChangesOnlyTheReadOnlyBit) {
+// As on a write-protected disk: a file that is there is refused, one that
+// is not is not found, and nothing on the host changes.
+TEST_F(KingdomTest, SetAttributesIsRefusedAndChangesNothing) {
   struct {
     const char* name;
     uint16_t attributes;
     uint16_t result;
     uint16_t after;
   } cases[] = {
-      {"PLAIN.TXT", 0x21, 0, 0x21},
-      {"PLAIN.TXT", 0x21, 0, 0x21},
-      {"PLAIN.TXT", 0x20, 0, 0x20},
-      {"PLAIN.TXT", 0x00, pc::kAccessDenied, 0x20},
-      {"PLAIN.TXT", 0x22, pc::kAccessDenied, 0x20},
-      {"PLAIN.TXT", 0x30, pc::kAccessDenied, 0x20},
-      {"READONLY.TXT", 0x20, 0, 0x20},
-      {"SUB", 0x01, 0, 0x11},
-      {"SUB", 0x00, 0, 0x10},
-      {"SYSFILE.SYS", 0x26, pc::kAccessDenied, 0x27},
-      {"SYSFILE.SYS", 0x27, 0, 0x27},
+      {"PLAIN.TXT", 0x21, pc::kAccessDenied, 0x20},
+      {"PLAIN.TXT", 0x20, pc::kAccessDenied, 0x20},
+      {"READONLY.TXT", 0x20, pc::kAccessDenied, 0x21},
+      {"SUB", 0x11, pc::kAccessDenied, 0x10},
+      {"SYSFILE.SYS", 0x27, pc::kAccessDenied, 0x27},
       {"NOPE", 0x20, pc::kFileNotFound, 0xEEEE},
   };
+  struct stat before {};
+  ASSERT_EQ(stat(At("readonly.txt").c_str(), &before), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.attributes));
     EXPECT_EQ(dos_->SetAttributes(c.name, c.attributes), c.result);
@@ -314,16 +312,11 @@ TEST_F(KingdomTest, SetAttributesChangesOnlyTheReadOnlyBit) {
     dos_->GetAttributes(c.name, attributes);
     EXPECT_EQ(attributes, c.after);
   }
-  struct stat st {};
-  ASSERT_EQ(stat(At("readonly.txt").c_str(), &st), 0);
-  EXPECT_TRUE(st.st_mode & S_IWUSR) << "the read-only bit is the owner's write bit";
-  ASSERT_EQ(stat(At("sub").c_str(), &st), 0);
-  EXPECT_TRUE(st.st_mode & S_IWUSR);
-  // What a fresh look at the host says.
-  auto fresh = MakeKernelDos({{'D', root_}}, root_);
-  uint16_t attributes = 0;
-  ASSERT_EQ(fresh->GetAttributes("READONLY.TXT", attributes), 0);
-  EXPECT_EQ(attributes, 0x20);
+  struct stat after {};
+  ASSERT_EQ(stat(At("readonly.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+  EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
 }
 
 TEST_F(KingdomTest, StartsInTheWorkingDirectory) {

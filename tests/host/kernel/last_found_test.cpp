@@ -47,7 +47,6 @@ class MemoryVolume final : public Volume {
     return {};
   }
   Status CheckEnter(const DirPath&) override { return {}; }
-  Status SetReadOnly(const DirPath&, const DirEntry&, bool) override { return Status::Error(5); }
 
   std::vector<Made> root = {{"DUP.TXT", 0x20}, {"DUP.TXT", 0x02}, {"A.TXT", 0x21}, {"SUB", 0x10}};
   std::vector<Made> sub = {{"A.TXT", 0x26}};
