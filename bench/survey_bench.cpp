@@ -82,10 +82,8 @@ vq::DiskCensus Survey(const std::string& folder) {
   vq::DiskCensus census;
   console.StartUp();
   vq::SetUpDriveContext(console, routines, drive);
-  vq::MeasureCapacity(routines, drive, capacity);
-  vq::CountRootFiles(routines, census.root_entry_count, census.hidden_file_count,
-                     census.system_file_count, census.read_only_file_count);
-  vq::CountRootSubdirectories(routines, census.subdirectory_count, census.hidden_subdirectory_count);
+  capacity = vq::MeasureCapacity(routines, drive);
+  census = vq::TakeCensus(routines);
   vq::RestoreDriveContext(console, routines, drive);
   return census;
 }

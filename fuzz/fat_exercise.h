@@ -130,15 +130,12 @@ inline SurveyResult SurveyImage(const std::string& path) {
   int status = platform.Run([&] {
     console.StartUp();
     vq::SetUpDriveContext(console, routines, drive);
-    vq::MeasureCapacity(routines, drive, capacity);
-    vq::CountRootFiles(routines, census.root_entry_count, census.hidden_file_count,
-                       census.system_file_count, census.read_only_file_count);
-    vq::CountRootSubdirectories(routines, census.subdirectory_count,
-                                census.hidden_subdirectory_count);
+    capacity = vq::MeasureCapacity(routines, drive);
+    census = vq::TakeCensus(routines);
     vq::RestoreDriveContext(console, routines, drive);
     console.EndProgram(0);
   });
-  Check(capacity.free_clusters <= capacity.total_clusters, "more free clusters than clusters");
+  Check(capacity.space.free_clusters <= capacity.space.total_clusters, "more free clusters than clusters");
   // A damaged root may hold files named "." or "..", which the
   // subdirectory census counts down as DOS's census does: that count has
   // no lower bound, only the upper one of the entries found.

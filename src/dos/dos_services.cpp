@@ -28,25 +28,24 @@ uint16_t Bits(uint16_t word, int low, int count) {
 // What a search service does, run with the private area as transfer area.
 enum class SearchStep : uint8_t { kFirst, kNext };
 
-void RunSearch(DosRoutines& routines, SearchStep step, const TextBuffer* pattern,
-               const uint16_t* mask, int16_t& result) {
+int16_t RunSearch(DosRoutines& routines, SearchStep step, const TextBuffer* pattern,
+                  uint16_t mask) {
   uint8_t* callers_area = routines.dos.GetTransferArea();
   routines.dos.SetTransferArea(routines.area.Address());
   int16_t outcome = -1;
   if (step == SearchStep::kNext) {
     outcome = static_cast<int16_t>(routines.dos.FindNext());
   } else if (!pattern->Empty()) {
-    outcome = static_cast<int16_t>(routines.dos.FindFirst(pattern->Data(), *mask));
+    outcome = static_cast<int16_t>(routines.dos.FindFirst(pattern->Data(), mask));
   }
-  result = outcome;
   routines.dos.SetTransferArea(callers_area);
+  return outcome;
 }
 
 }  // namespace
 
-void GetDriveLetter(DosRoutines& routines, TextBuffer& text) {
-  if (text.Empty()) return;
-  text[0] = static_cast<char>('A' + routines.dos.CurrentDrive());
+char CurrentDriveLetter(DosRoutines& routines) {
+  return static_cast<char>('A' + routines.dos.CurrentDrive());
 }
 
 void SelectDrive(DosRoutines& routines, const TextBuffer& text) {
@@ -55,38 +54,27 @@ void SelectDrive(DosRoutines& routines, const TextBuffer& text) {
   routines.dos.SelectDisk(static_cast<uint8_t>(DriveCode(text) - 1));
 }
 
-void GetCurrentDirectory(DosRoutines& routines, TextBuffer& text, int16_t& length) {
+int16_t GetCurrentDirectory(DosRoutines& routines, TextBuffer& text) {
   routines.dos.GetCurrentDirectory(0, text.Data(), text.Length());
   int16_t count = 0;
   while (count < text.Length() && text[count] != '\0') ++count;
-  length = count;
+  return count;
 }
 
-void GetFreeSpace(DosRoutines& routines, const TextBuffer& drive, uint64_t& free_clusters,
-                  uint64_t& total_clusters, uint64_t& bytes_per_sector,
-                  uint64_t& sectors_per_cluster) {
-  uint8_t code = drive.Empty() ? 0 : DriveCode(drive);
-  pc::DiskFree free = routines.dos.GetDiskFree(code);
-  free_clusters = free.free_clusters;
-  total_clusters = free.total_clusters;
-  bytes_per_sector = free.bytes_per_sector;
-  sectors_per_cluster = free.sectors_per_cluster;
+pc::DiskFree GetFreeSpace(DosRoutines& routines, const TextBuffer& drive) {
+  return routines.dos.GetDiskFree(drive.Empty() ? 0 : DriveCode(drive));
 }
 
-void FindFirst(DosRoutines& routines, const TextBuffer& pattern, const uint16_t& mask,
-               int16_t& result) {
-  RunSearch(routines, SearchStep::kFirst, &pattern, &mask, result);
+int16_t FindFirst(DosRoutines& routines, const TextBuffer& pattern, uint16_t mask) {
+  return RunSearch(routines, SearchStep::kFirst, &pattern, mask);
 }
 
-void FindNext(DosRoutines& routines, int16_t& result) {
-  RunSearch(routines, SearchStep::kNext, nullptr, nullptr, result);
+int16_t FindNext(DosRoutines& routines) {
+  return RunSearch(routines, SearchStep::kNext, nullptr, 0);
 }
 
-void FoundName(DosRoutines& routines, TextBuffer& text, int16_t& count) {
-  if (text.Length() < kShortestNameText) {
-    count = -1;
-    return;
-  }
+int16_t FoundName(DosRoutines& routines, TextBuffer& text) {
+  if (text.Length() < kShortestNameText) return -1;
   int16_t copied = 0;
   while (copied < kLongestFoundName) {
     uint8_t c = routines.area.Record().Name()[copied];
@@ -94,41 +82,35 @@ void FoundName(DosRoutines& routines, TextBuffer& text, int16_t& count) {
     text[copied] = static_cast<char>(c);
     ++copied;
   }
-  count = copied;
+  return copied;
 }
 
-void GetAttributes(DosRoutines& routines, const TextBuffer& name, uint16_t& attributes) {
+uint16_t GetAttributes(DosRoutines& routines, const TextBuffer& name) {
   // A failed query leaves the word at 0: the entry then counts as a plain file.
   uint16_t word = 0;
-  routines.dos.GetAttributes(name.Data(), word);
-  attributes = word;
+  // The error is not reported: the word says all the census needs.
+  (void)routines.dos.GetAttributes(name.Data(), word);
+  return word;
 }
 
-void SetAttributes(DosRoutines& routines, const TextBuffer& name, const uint16_t& attributes) {
-  routines.dos.SetAttributes(name.Data(), attributes);
+uint16_t SetAttributes(DosRoutines& routines, const TextBuffer& name, uint16_t attributes) {
+  return routines.dos.SetAttributes(name.Data(), attributes);
 }
 
-void FoundAttribute(DosRoutines& routines, uint16_t& attribute) {
-  attribute = routines.area.Record().Attribute();
+uint16_t FoundAttribute(DosRoutines& routines) { return routines.area.Record().Attribute(); }
+
+FoundFileSize FoundSize(DosRoutines& routines) {
+  return {routines.area.Record().SizeLowWord(), routines.area.Record().SizeHighWord()};
 }
 
-void FoundSize(DosRoutines& routines, uint16_t& low_word, uint16_t& high_word) {
-  low_word = routines.area.Record().SizeLowWord();
-  high_word = routines.area.Record().SizeHighWord();
-}
-
-void FoundTime(DosRoutines& routines, uint16_t& hour, uint16_t& minute, uint16_t& second) {
+FoundFileTime FoundTime(DosRoutines& routines) {
   uint16_t packed = routines.area.Record().Time();
-  hour = Bits(packed, 11, 5);
-  minute = Bits(packed, 5, 6);
-  second = static_cast<uint16_t>(Bits(packed, 0, 5) * 2);
+  return {Bits(packed, 11, 5), Bits(packed, 5, 6), static_cast<uint16_t>(Bits(packed, 0, 5) * 2)};
 }
 
-void FoundDate(DosRoutines& routines, uint16_t& month, uint16_t& day, uint16_t& year) {
+FoundFileDate FoundDate(DosRoutines& routines) {
   uint16_t packed = routines.area.Record().Date();
-  month = Bits(packed, 5, 4);
-  day = Bits(packed, 0, 5);
-  year = static_cast<uint16_t>(Bits(packed, 9, 7) + 1980);
+  return {Bits(packed, 5, 4), Bits(packed, 0, 5), static_cast<uint16_t>(Bits(packed, 9, 7) + 1980)};
 }
 
 }  // namespace vq

@@ -3,11 +3,11 @@
 /* The program's own thin routines over the DOS services for drives, free
  * space, file attributes, the directory search and the current directory.
  * The survey reaches DOS only through these (and the console's directory
- * change). They follow one convention: every argument by reference, a
- * drive taken from the first character of a text (its code AND 1Fh, 0 for
- * the current drive), names ended with a NUL that the caller appends, and
- * a delivered text overwritten in place without changing its length; the
- * caller cuts it to the reported count. */
+ * change). Each returns what it found: a drive taken from the first
+ * character of a text (its code AND 1Fh, 0 for the current drive), names
+ * ended with a NUL that the caller appends, and a delivered text written
+ * over in place without changing its length, its count returned; the
+ * caller cuts the text to it. */
 #pragma once
 
 #include <cstdint>
@@ -27,41 +27,53 @@ struct DosRoutines {
 
 // The routines the survey calls.
 
-// The upper-case letter of the current drive into the text's first
-// character; the rest stays. The text must not be empty.
-void GetDriveLetter(DosRoutines& routines, TextBuffer& text);
+// The upper-case letter of the current drive.
+char CurrentDriveLetter(DosRoutines& routines);
 // The drive of the text's first character becomes current; a drive that
 // does not exist changes nothing. The text must not be empty.
 void SelectDrive(DosRoutines& routines, const TextBuffer& text);
 // The current drive's directory, without drive and leading backslash and
-// ended with a NUL, over the text from its first character; length is the
+// ended with a NUL, over the text from its first character; returns the
 // count in front of the first NUL. The text holds 64 characters at least.
-void GetCurrentDirectory(DosRoutines& routines, TextBuffer& text, int16_t& length);
-// The four results of the free-space query for the drive of the text (the
-// current drive when the text is empty), as the service gives them. They
-// are carried 64 bits wide so that a large volume is told its true size.
-// For a drive that does not exist the sectors per cluster are 65535.
-void GetFreeSpace(DosRoutines& routines, const TextBuffer& drive, uint64_t& free_clusters,
-                  uint64_t& total_clusters, uint64_t& bytes_per_sector,
-                  uint64_t& sectors_per_cluster);
-// result: 0 when an entry was found, else the DOS error code; -1 for an
-// empty pattern, with no search made.
-void FindFirst(DosRoutines& routines, const TextBuffer& pattern, const uint16_t& mask,
-               int16_t& result);
-void FindNext(DosRoutines& routines, int16_t& result);
-// The found entry's name (at most 12 characters) over the text from its
-// first character; count is how many were written, -1 when the text has
-// fewer than 12 characters (it is then left alone).
-void FoundName(DosRoutines& routines, TextBuffer& text, int16_t& count);
-// The attribute word of a name; a failed query is not reported.
-void GetAttributes(DosRoutines& routines, const TextBuffer& name, uint16_t& attributes);
+int16_t GetCurrentDirectory(DosRoutines& routines, TextBuffer& text);
+// The free-space query for the drive of the text (the current drive when
+// the text is empty), as the service gives it, 64 bits wide so that a
+// large volume is told its true size. For a drive that does not exist the
+// sectors per cluster are 65535.
+pc::DiskFree GetFreeSpace(DosRoutines& routines, const TextBuffer& drive);
+// 0 when an entry was found, else the DOS error code; -1 for an empty
+// pattern, with no search made.
+int16_t FindFirst(DosRoutines& routines, const TextBuffer& pattern, uint16_t mask);
+int16_t FindNext(DosRoutines& routines);
+// Writes the found entry's name (at most 12 characters) over the text from
+// its first character and returns how many were written; -1 when the text
+// has fewer than 12 characters (it is then left alone).
+int16_t FoundName(DosRoutines& routines, TextBuffer& text);
+// The attribute word of a name; a failed query gives 0.
+uint16_t GetAttributes(DosRoutines& routines, const TextBuffer& name);
 
 // The rest of the set, which the program itself does not call.
 
-void SetAttributes(DosRoutines& routines, const TextBuffer& name, const uint16_t& attributes);
-void FoundAttribute(DosRoutines& routines, uint16_t& attribute);
-void FoundSize(DosRoutines& routines, uint16_t& low_word, uint16_t& high_word);
-void FoundTime(DosRoutines& routines, uint16_t& hour, uint16_t& minute, uint16_t& second);
-void FoundDate(DosRoutines& routines, uint16_t& month, uint16_t& day, uint16_t& year);
+struct FoundFileSize {
+  uint16_t low_word = 0;
+  uint16_t high_word = 0;
+};
+struct FoundFileTime {
+  uint16_t hour = 0;
+  uint16_t minute = 0;
+  uint16_t second = 0;
+};
+struct FoundFileDate {
+  uint16_t month = 0;
+  uint16_t day = 0;
+  uint16_t year = 0;
+};
+
+// 0 or the DOS error code.
+uint16_t SetAttributes(DosRoutines& routines, const TextBuffer& name, uint16_t attributes);
+uint16_t FoundAttribute(DosRoutines& routines);
+FoundFileSize FoundSize(DosRoutines& routines);
+FoundFileTime FoundTime(DosRoutines& routines);
+FoundFileDate FoundDate(DosRoutines& routines);
 
 }  // namespace vq

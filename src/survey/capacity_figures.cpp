@@ -6,18 +6,15 @@
 
 namespace vq {
 
-void MeasureCapacity(DosRoutines& routines, const DriveContext& drive, CapacityFigures& capacity) {
-  capacity.free_clusters = 0;
-  capacity.total_clusters = 0;
-  capacity.bytes_per_sector = 0;
-  capacity.sectors_per_cluster = 0;
-  GetFreeSpace(routines, drive.free_space_drive, capacity.free_clusters, capacity.total_clusters,
-               capacity.bytes_per_sector, capacity.sectors_per_cluster);
-
-  capacity.cluster_bytes = static_cast<double>(capacity.bytes_per_sector) *
-                           static_cast<double>(capacity.sectors_per_cluster);
-  capacity.free_bytes = static_cast<double>(capacity.free_clusters) * capacity.cluster_bytes;
-  capacity.total_bytes = static_cast<double>(capacity.total_clusters) * capacity.cluster_bytes;
+CapacityFigures MeasureCapacity(DosRoutines& routines, const DriveContext& drive) {
+  CapacityFigures capacity;
+  capacity.space = GetFreeSpace(routines, drive.free_space_drive);
+  const pc::DiskFree& space = capacity.space;
+  capacity.cluster_bytes = static_cast<double>(space.bytes_per_sector) *
+                           static_cast<double>(space.sectors_per_cluster);
+  capacity.free_bytes = static_cast<double>(space.free_clusters) * capacity.cluster_bytes;
+  capacity.total_bytes = static_cast<double>(space.total_clusters) * capacity.cluster_bytes;
+  return capacity;
 }
 
 }  // namespace vq

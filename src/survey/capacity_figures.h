@@ -8,24 +8,22 @@
 #include <cstdint>
 
 #include "dos/dos_services.h"
+#include "pc/dos.h"
 #include "survey/drive_context.h"
 
 namespace vq {
 
 struct CapacityFigures {
-  // As the free-space query gives them; 64 bits wide so that a large
-  // volume is told its true size.
-  uint64_t free_clusters = 0;
-  uint64_t total_clusters = 0;
-  uint64_t bytes_per_sector = 0;
-  uint64_t sectors_per_cluster = 0;
+  // As the free-space query gives it; 64 bits wide so that a large volume
+  // is told its true size.
+  pc::DiskFree space;
   // In double precision, as the page tells them.
   double cluster_bytes = 0;
   double free_bytes = 0;
   double total_bytes = 0;
 };
 
-// Queries the drive of the free-space drive text and fills the figures.
-void MeasureCapacity(DosRoutines& routines, const DriveContext& drive, CapacityFigures& capacity);
+// Queries the drive of the free-space drive text and forms the figures.
+CapacityFigures MeasureCapacity(DosRoutines& routines, const DriveContext& drive);
 
 }  // namespace vq

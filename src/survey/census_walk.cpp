@@ -44,32 +44,22 @@ bool Passes(const EntryTest& test, bool own_entry, uint16_t attribute) {
 }  // namespace
 
 void WalkCensus(DosRoutines& routines, std::span<const CensusCounter> counters) {
-  Text<kCensusPattern.size()> pattern;
-  pattern.Assign(kCensusPattern);
-  uint16_t mask = kPlainFilesMask;
-  int16_t result = 0;
+  const Text<kCensusPattern.size()> pattern(kCensusPattern);
   Text<kNameBlanks + 1> name;
-  int16_t name_length = 0;
-  uint16_t attribute = 0;
 
   // A directory without a single plain file ends the census here.
-  FindFirst(routines, pattern, mask, result);
-  if (result != 0) return;
+  if (FindFirst(routines, pattern, kPlainFilesMask) != 0) return;
 
-  result = 0;
-  mask = kAllEntriesMask;
-  FindFirst(routines, pattern, mask, result);
-  while (result == 0) {
+  for (int16_t result = FindFirst(routines, pattern, kAllEntriesMask); result == 0;
+       result = FindNext(routines)) {
     name.Fill(' ', kNameBlanks);
-    FoundName(routines, name, name_length);
-    name.Truncate(name_length);
+    name.Truncate(FoundName(routines, name));
     bool own_entry = IsOwnEntry(name);
     name.Append('\0');
-    GetAttributes(routines, name, attribute);
+    uint16_t attribute = GetAttributes(routines, name);
     for (const CensusCounter& counter : counters) {
       if (Passes(counter.test, own_entry, attribute)) counter.count += counter.step;
     }
-    FindNext(routines, result);
   }
 }
 

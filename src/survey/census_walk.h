@@ -30,7 +30,7 @@ struct CensusCounter {
 };
 
 // The search is made first for plain files only; when that finds none the
-// walk ends at once and the counts keep their values. Otherwise every
+// walk ends at once and the counts keep their values (the census's zeros). Otherwise every
 // entry of the directory is held against every counter, in table order.
 void WalkCensus(DosRoutines& routines, std::span<const CensusCounter> counters);
 

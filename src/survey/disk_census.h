@@ -2,10 +2,12 @@
 // Copyright (c) 2026 The Realm Quill developers
 /* The counts of the root directory's entries that the two pages tell.
  * 32 bits wide: a host directory can hold more entries than a 16-bit count
- * can tell. The driver sets each half to 0 just before its census. */
+ * can tell. */
 #pragma once
 
 #include <cstdint>
+
+#include "dos/dos_services.h"
 
 namespace vq {
 
@@ -19,5 +21,8 @@ struct DiskCensus {
   int32_t subdirectory_count = 0;
   int32_t hidden_subdirectory_count = 0;
 };
+
+// Both censuses of the current directory, the file census first.
+DiskCensus TakeCensus(DosRoutines& routines);
 
 }  // namespace vq

@@ -10,12 +10,19 @@
 namespace vq {
 namespace {
 
-// Copied, never changed: GetDriveLetter fills in the letter of a copy.
-constexpr TextView kDriveTemplate = "x:";
+constexpr char kDriveColon = ':';
 constexpr TextView kRootDirectory = "\\";
 constexpr uint8_t kDriveCodeMask = 0x1F;
 // Where the error line says the stop happened: the check after selecting.
 constexpr uint16_t kDriveCheckPlace = 0x0E19;
+
+// "C:" for the letter C.
+DriveText DriveOf(char letter) {
+  DriveText text;
+  text.Append(letter);
+  text.Append(kDriveColon);
+  return text;
+}
 
 bool SameDrive(char a, char b) {
   return (static_cast<uint8_t>(a) & kDriveCodeMask) == (static_cast<uint8_t>(b) & kDriveCodeMask);
@@ -26,10 +33,7 @@ bool SameDrive(char a, char b) {
 // current drive back catches that while nothing has been changed yet.
 void SelectArgumentDrive(Console& console, DosRoutines& routines, DriveContext& drive) {
   SelectDrive(routines, drive.argument);
-  DriveText current;
-  current.Assign(kDriveTemplate);
-  GetDriveLetter(routines, current);
-  if (!SameDrive(current[0], drive.argument[0])) {
+  if (!SameDrive(CurrentDriveLetter(routines), drive.argument[0])) {
     ErrorStop(console, kDeviceUnavailable, kDriveCheckPlace);
   }
 }
@@ -41,14 +45,12 @@ void SetUpDriveContext(Console& console, DosRoutines& routines, DriveContext& dr
   if (!drive.argument.Empty()) {
     drive.free_space_drive.Assign(drive.argument);
     drive.free_space_drive.Append('\0');
-    drive.saved_drive.Assign(kDriveTemplate);
-    GetDriveLetter(routines, drive.saved_drive);
+    drive.saved_drive = DriveOf(CurrentDriveLetter(routines));
     SelectArgumentDrive(console, routines, drive);
     EnterRootDirectory(console, routines, drive);
     drive.active_drive.Assign(drive.argument);
   } else {
-    drive.active_drive.Assign(kDriveTemplate);
-    GetDriveLetter(routines, drive.active_drive);
+    drive.active_drive.Assign(DriveOf(CurrentDriveLetter(routines)));
     EnterRootDirectory(console, routines, drive);
   }
 }
@@ -57,7 +59,7 @@ void EnterRootDirectory(Console& console, DosRoutines& routines, DriveContext& d
   // The whole directory, not DOS's 64 bytes: a host drive goes deeper, and
   // the restore must return exactly, never to a cut path.
   drive.saved_directory.Fill('\0', pc::kCurrentDirectoryCapacity);
-  GetCurrentDirectory(routines, drive.saved_directory, drive.saved_directory_length);
+  drive.saved_directory_length = GetCurrentDirectory(routines, drive.saved_directory);
   drive.saved_directory.Truncate(drive.saved_directory_length);
   drive.saved_directory.Prepend('\\');
   console.ChangeDirectory(kRootDirectory);

@@ -23,15 +23,16 @@ constexpr EntryTest kSystemFile{pc::kSystem, kFileBits};
 
 }  // namespace
 
-void CountRootFiles(DosRoutines& routines, int32_t& root_entry_count, int32_t& hidden_file_count,
-                    int32_t& system_file_count, int32_t& read_only_file_count) {
+FileCensus CountRootFiles(DosRoutines& routines) {
+  FileCensus census;
   const CensusCounter counters[] = {
-      {read_only_file_count, kReadOnlyFile},
-      {hidden_file_count, kHiddenFile},
-      {system_file_count, kSystemFile},
-      {root_entry_count, kEveryEntry},
+      {census.read_only_file_count, kReadOnlyFile},
+      {census.hidden_file_count, kHiddenFile},
+      {census.system_file_count, kSystemFile},
+      {census.root_entry_count, kEveryEntry},
   };
   WalkCensus(routines, counters);
+  return census;
 }
 
 }  // namespace vq

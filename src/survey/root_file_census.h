@@ -10,10 +10,16 @@
 
 namespace vq {
 
-// Raises the counters for each entry of the current directory. The search
-// is made first for plain files only; when that finds none the census ends
-// at once and the counters keep their values.
-void CountRootFiles(DosRoutines& routines, int32_t& root_entry_count, int32_t& hidden_file_count,
-                    int32_t& system_file_count, int32_t& read_only_file_count);
+struct FileCensus {
+  int32_t root_entry_count = 0;
+  int32_t hidden_file_count = 0;
+  int32_t system_file_count = 0;
+  int32_t read_only_file_count = 0;
+};
+
+// Counts the entries of the current directory. The search is made first
+// for plain files only; when that finds none the census ends at once and
+// every count is 0.
+FileCensus CountRootFiles(DosRoutines& routines);
 
 }  // namespace vq

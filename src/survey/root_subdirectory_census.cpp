@@ -25,14 +25,15 @@ constexpr int8_t kTakeOff = -1;
 
 }  // namespace
 
-void CountRootSubdirectories(DosRoutines& routines, int32_t& subdirectory_count,
-                             int32_t& hidden_subdirectory_count) {
+SubdirectoryCensus CountRootSubdirectories(DosRoutines& routines) {
+  SubdirectoryCensus census;
   const CensusCounter counters[] = {
-      {subdirectory_count, kOwnEntry, kTakeOff},
-      {subdirectory_count, kSubdirectory},
-      {hidden_subdirectory_count, kHiddenSubdirectory},
+      {census.subdirectory_count, kOwnEntry, kTakeOff},
+      {census.subdirectory_count, kSubdirectory},
+      {census.hidden_subdirectory_count, kHiddenSubdirectory},
   };
   WalkCensus(routines, counters);
+  return census;
 }
 
 }  // namespace vq

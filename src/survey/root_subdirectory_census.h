@@ -10,10 +10,14 @@
 
 namespace vq {
 
-// Raises the counters for each subdirectory of the current directory;
-// "." and ".." leave them as they were. The search is made first for plain
-// files only; when that finds none the census ends at once.
-void CountRootSubdirectories(DosRoutines& routines, int32_t& subdirectory_count,
-                             int32_t& hidden_subdirectory_count);
+struct SubdirectoryCensus {
+  int32_t subdirectory_count = 0;
+  int32_t hidden_subdirectory_count = 0;
+};
+
+// Counts the subdirectories of the current directory; "." and ".." leave
+// the count as it was. The search is made first for plain files only;
+// when that finds none the census ends at once with both counts 0.
+SubdirectoryCensus CountRootSubdirectories(DosRoutines& routines);
 
 }  // namespace vq

@@ -13,9 +13,8 @@
 #include "screen/keyboard_wait.h"
 #include "tale/opening_screen.h"
 #include "survey/capacity_figures.h"
+#include "survey/disk_census.h"
 #include "survey/drive_context.h"
-#include "survey/root_file_census.h"
-#include "survey/root_subdirectory_census.h"
 #include "tale/closing_screen.h"
 #include "tale/page_one.h"
 #include "tale/page_two.h"
@@ -59,21 +58,6 @@ void DrawPageFrame(Console& console, TaleState& tale) {
   DrawDoubleFrame(console, tale.box);
 }
 
-void CountRootEntries(DosRoutines& routines, DiskCensus& census) {
-  census.root_entry_count = 0;
-  census.hidden_file_count = 0;
-  census.system_file_count = 0;
-  census.read_only_file_count = 0;
-  CountRootFiles(routines, census.root_entry_count, census.hidden_file_count,
-                 census.system_file_count, census.read_only_file_count);
-}
-
-void CountSubdirectories(DosRoutines& routines, DiskCensus& census) {
-  census.subdirectory_count = 0;
-  census.hidden_subdirectory_count = 0;
-  CountRootSubdirectories(routines, census.subdirectory_count, census.hidden_subdirectory_count);
-}
-
 // While the pages wait, the end of redirected input is a normal end, and a
 // normal end leaves DOS at the drive and directory of the start. Only
 // there: an error stop's own key wait leaves them as the stop found them.
@@ -106,9 +90,8 @@ void RunVolquill(pc::Pc& platform) {
   SetUpDriveContext(console, routines, tale.drive);
   ShowActiveDrive(console, tale.drive.active_drive);
   HoldAtWaitLine(console);
-  MeasureCapacity(routines, tale.drive, tale.capacity);
-  CountRootEntries(routines, tale.census);
-  CountSubdirectories(routines, tale.census);
+  tale.capacity = MeasureCapacity(routines, tale.drive);
+  tale.census = TakeCensus(routines);
   EraseWaitLine(console);
   DrawPageFrame(console, tale);
   RestoreAtInputEnd restore_at_input_end(console, routines, tale.drive);

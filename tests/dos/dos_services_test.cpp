@@ -42,24 +42,11 @@ class DosServices : public ::testing::Test {
   vq::DosRoutines routines{dos};
 };
 
-TEST_F(DosServices, GetDriveLetterWritesTheCurrentDriveIntoTheFirstCharacter) {
-  struct {
-    char current;
-    std::string_view text;
-    std::string_view want;
-  } cases[] = {
-      {'C', "x:", "C:"},
-      {'A', "x:", "A:"},
-      {'Z', "x:", "Z:"},
-      {'C', "x", "C"},
-      {'A', "q:\\LONG", "A:\\LONG"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.text << " with " << c.current << ": current");
-    dos.SetCurrentDrive(c.current);
-    auto text = TextOf(c.text);
-    vq::GetDriveLetter(routines, text);
-    EXPECT_EQ(Bytes(text), c.want);
+TEST_F(DosServices, CurrentDriveLetterIsTheCurrentDrivesUpperCaseLetter) {
+  for (char current : {'C', 'A', 'Z'}) {
+    SCOPED_TRACE(current);
+    dos.SetCurrentDrive(current);
+    EXPECT_EQ(vq::CurrentDriveLetter(routines), current);
   }
 }
 
@@ -107,9 +94,7 @@ TEST_F(DosServices, GetCurrentDirectoryOverwritesTheTextWithoutChangingItsLength
     dos.SetCurrentDirectory('C', c.directory);
     vq::Text<64> text;
     text.Fill('\0', 64);
-    int16_t length = -5;
-    vq::GetCurrentDirectory(routines, text, length);
-    EXPECT_EQ(length, c.want_length);
+    EXPECT_EQ(vq::GetCurrentDirectory(routines, text), c.want_length);
     EXPECT_EQ(Bytes(text), c.want_text);
   }
 }
@@ -120,9 +105,7 @@ TEST_F(DosServices, GetCurrentDirectoryReadsTheCurrentDriveAndStopsAtTheFirstNul
   dos.SetCurrentDrive('A');
   vq::Text<64> text;
   text.Fill('#', 64);  // what the service does not write stays
-  int16_t length = 0;
-  vq::GetCurrentDirectory(routines, text, length);
-  EXPECT_EQ(length, 4);
+  EXPECT_EQ(vq::GetCurrentDirectory(routines, text), 4);
   EXPECT_EQ(Bytes(text), std::string("DOCS") + '\0' + std::string(59, '#'));
   EXPECT_EQ(dos.calls.back(), "47 0");
 }
@@ -137,9 +120,7 @@ TEST_F(DosServices, GetCurrentDirectoryDeliversADirectoryFarDeeperThanDosAllows)
   dos.SetCurrentDirectory('C', deep);
   vq::Text<pc::kCurrentDirectoryCapacity> text;
   text.Fill('\0', pc::kCurrentDirectoryCapacity);
-  int16_t length = 0;
-  vq::GetCurrentDirectory(routines, text, length);
-  ASSERT_EQ(length, static_cast<int16_t>(deep.size()));
+  ASSERT_EQ(vq::GetCurrentDirectory(routines, text), static_cast<int16_t>(deep.size()));
   EXPECT_EQ(std::string(text.Data(), deep.size()), deep);
 }
 
@@ -160,13 +141,12 @@ TEST_F(DosServices, GetFreeSpaceDeliversTheFourValuesOfTheDriveTheTextNames) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text));
     dos.calls.clear();
-    uint64_t free = 7, total = 7, bytes = 7, sectors = 7;
-    vq::GetFreeSpace(routines, TextOf(c.text), free, total, bytes, sectors);
+    pc::DiskFree free = vq::GetFreeSpace(routines, TextOf(c.text));
     EXPECT_EQ(dos.calls, std::vector<std::string>{std::string(c.want_call)});
-    EXPECT_EQ(free, c.want.free_clusters);
-    EXPECT_EQ(total, c.want.total_clusters);
-    EXPECT_EQ(bytes, c.want.bytes_per_sector);
-    EXPECT_EQ(sectors, c.want.sectors_per_cluster);
+    EXPECT_EQ(free.free_clusters, c.want.free_clusters);
+    EXPECT_EQ(free.total_clusters, c.want.total_clusters);
+    EXPECT_EQ(free.bytes_per_sector, c.want.bytes_per_sector);
+    EXPECT_EQ(free.sectors_per_cluster, c.want.sectors_per_cluster);
   }
 }
 
@@ -182,9 +162,7 @@ class Search : public DosServices {
   std::string FoundNameOf() {
     vq::Text<12> name;
     name.Fill(' ', 12);
-    int16_t count = 0;
-    vq::FoundName(routines, name, count);
-    name.Truncate(count);
+    name.Truncate(vq::FoundName(routines, name));
     return Bytes(name);
   }
   std::array<uint8_t, 128> callers_area{};
@@ -196,27 +174,21 @@ class Search : public DosServices {
 };
 
 TEST_F(Search, FindFirstAndFindNextRunInThePrivateAreaAndGiveTheCallersBack) {
-  uint16_t mask = 0x16;
-  int16_t result = -7;
-  vq::FindFirst(routines, pattern, mask, result);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(vq::FindFirst(routines, pattern, 0x16), 0);
   EXPECT_EQ(dos.calls, (std::vector<std::string>{"2F", "1A", std::string("4E *.* 22"), "1A"}));
   EXPECT_EQ(dos.GetTransferArea(), callers_area.data());
   EXPECT_EQ(callers_area, (std::array<uint8_t, 128>{})) << "the caller's area was written";
   EXPECT_EQ(FoundNameOf(), "COMMAND.COM");
 
   dos.calls.clear();
-  vq::FindNext(routines, result);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(vq::FindNext(routines), 0);
   EXPECT_EQ(dos.calls, (std::vector<std::string>{"2F", "1A", "4F", "1A"}));
   EXPECT_EQ(dos.GetTransferArea(), callers_area.data());
   EXPECT_EQ(FoundNameOf(), "IO.SYS");
 
-  vq::FindNext(routines, result);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(vq::FindNext(routines), 0);
   EXPECT_EQ(FoundNameOf(), "README");
-  vq::FindNext(routines, result);
-  EXPECT_EQ(result, 18);
+  EXPECT_EQ(vq::FindNext(routines), 18);
   // The last entry found stays in the area after the search has ended.
   EXPECT_EQ(FoundNameOf(), "README");
   EXPECT_EQ(dos.GetTransferArea(), callers_area.data());
@@ -224,30 +196,22 @@ TEST_F(Search, FindFirstAndFindNextRunInThePrivateAreaAndGiveTheCallersBack) {
 }
 
 TEST_F(Search, TheSearchGoesOnWhateverAreaTheCallerSetsBetweenCalls) {
-  uint16_t mask = 0;
-  int16_t result = -7;
-  vq::FindFirst(routines, pattern, mask, result);
-  ASSERT_EQ(result, 0);
+  ASSERT_EQ(vq::FindFirst(routines, pattern, 0), 0);
   EXPECT_EQ(FoundNameOf(), "COMMAND.COM");
   std::array<uint8_t, 128> other{};
   dos.SetTransferArea(other.data());
-  vq::FindNext(routines, result);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(vq::FindNext(routines), 0);
   EXPECT_EQ(FoundNameOf(), "README") << "mask 0 skips the hidden system file";
   EXPECT_EQ(dos.GetTransferArea(), other.data());
-  vq::FindNext(routines, result);
-  EXPECT_EQ(result, 18);
+  EXPECT_EQ(vq::FindNext(routines), 18);
 }
 
 TEST_F(Search, FindFirstWithAnEmptyPatternGivesMinusOneAndSearchesNothing) {
-  uint16_t mask = 0x16;
-  int16_t result = 0;
-  vq::FindFirst(routines, pattern, mask, result);
+  ASSERT_EQ(vq::FindFirst(routines, pattern, 0x16), 0);
   auto area_before = routines.area.bytes;
   dos.calls.clear();
   vq::Text<4> empty;
-  vq::FindFirst(routines, empty, mask, result);
-  EXPECT_EQ(result, -1);
+  EXPECT_EQ(vq::FindFirst(routines, empty, 0x16), -1);
   EXPECT_EQ(dos.calls, (std::vector<std::string>{"2F", "1A", "1A"}));
   EXPECT_EQ(dos.GetTransferArea(), callers_area.data());
   EXPECT_EQ(routines.area.bytes, area_before);
@@ -255,10 +219,7 @@ TEST_F(Search, FindFirstWithAnEmptyPatternGivesMinusOneAndSearchesNothing) {
 
 TEST_F(Search, FindFirstReportsTheErrorWhenNothingMatches) {
   auto missing = TextOf("NOSUCH.TXT", true);
-  uint16_t mask = 0x16;
-  int16_t result = 0;
-  vq::FindFirst(routines, missing, mask, result);
-  EXPECT_NE(result, 0);
+  EXPECT_NE(vq::FindFirst(routines, missing, 0x16), 0);
   EXPECT_EQ(dos.GetTransferArea(), callers_area.data());
 }
 
@@ -280,15 +241,10 @@ TEST_F(Search, FoundNameNeedsTwelveCharactersAndWritesOnlyTheName) {
     SCOPED_TRACE(::testing::Message() << '"' << c.text << '"');
     vq::DosRoutines fresh{dos};
     if (c.search_first) {
-      uint16_t mask = 0x16;
-      int16_t result = 0;
-      vq::FindFirst(fresh, pattern, mask, result);
-      ASSERT_EQ(result, 0);
+      ASSERT_EQ(vq::FindFirst(fresh, pattern, 0x16), 0);
     }
     auto text = TextOf(c.text);
-    int16_t count = 99;
-    vq::FoundName(fresh, text, count);
-    EXPECT_EQ(count, c.want_count);
+    EXPECT_EQ(vq::FoundName(fresh, text), c.want_count);
     EXPECT_EQ(Bytes(text), c.want_text);
   }
 }
@@ -300,9 +256,7 @@ TEST_F(Search, FoundNameTakesTwelveCharactersAtMost) {
   }
   vq::Text<16> text;
   text.Fill('.', 16);
-  int16_t count = 0;
-  vq::FoundName(routines, text, count);
-  EXPECT_EQ(count, 12);
+  EXPECT_EQ(vq::FoundName(routines, text), 12);
   EXPECT_EQ(Bytes(text), "NNNNNNNNNNNN....");
 }
 
@@ -313,41 +267,30 @@ TEST_F(Search, GetAttributesAsksForTheNameInTheCurrentDirectory) {
   } cases[] = {{"IO.SYS", 0x07}, {"command.com", 0x20}, {"README", 0x00}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name));
-    uint16_t attributes = 0xBEEF;
-    vq::GetAttributes(routines, TextOf(c.name, true), attributes);
-    EXPECT_EQ(attributes, c.want);
+    EXPECT_EQ(vq::GetAttributes(routines, TextOf(c.name, true)), c.want);
   }
 }
 
 TEST_F(Search, SetAttributesChangesTheNamedFile) {
-  uint16_t attributes = 0x23;
-  vq::SetAttributes(routines, TextOf("README", true), attributes);
-  uint16_t read_back = 0;
-  vq::GetAttributes(routines, TextOf("README", true), read_back);
-  EXPECT_EQ(read_back, 0x23);
+  EXPECT_EQ(vq::SetAttributes(routines, TextOf("README", true), 0x23), 0);
+  EXPECT_EQ(vq::GetAttributes(routines, TextOf("README", true)), 0x23);
 }
 
 TEST_F(Search, TheRecordReadersUnpackTheFoundEntry) {
-  uint16_t mask = 0x16;
-  int16_t result = 0;
-  vq::FindFirst(routines, pattern, mask, result);
-  ASSERT_EQ(result, 0);
+  ASSERT_EQ(vq::FindFirst(routines, pattern, 0x16), 0);
   // COMMAND.COM: archive, 74,565 bytes, 13:29:58 (0x6BBD), 1992-06-15 (0x18CF).
-  uint16_t attribute = 0, low = 0, high = 0, hour = 0, minute = 0, second = 0;
-  uint16_t month = 0, day = 0, year = 0;
-  vq::FoundAttribute(routines, attribute);
-  vq::FoundSize(routines, low, high);
-  vq::FoundTime(routines, hour, minute, second);
-  vq::FoundDate(routines, month, day, year);
-  EXPECT_EQ(attribute, 0x20);
-  EXPECT_EQ(low, 0x2345);
-  EXPECT_EQ(high, 0x0001);
-  EXPECT_EQ(hour, 13);
-  EXPECT_EQ(minute, 29);
-  EXPECT_EQ(second, 58);
-  EXPECT_EQ(month, 6);
-  EXPECT_EQ(day, 15);
-  EXPECT_EQ(year, 1992);
+  EXPECT_EQ(vq::FoundAttribute(routines), 0x20);
+  vq::FoundFileSize size = vq::FoundSize(routines);
+  EXPECT_EQ(size.low_word, 0x2345);
+  EXPECT_EQ(size.high_word, 0x0001);
+  vq::FoundFileTime time = vq::FoundTime(routines);
+  EXPECT_EQ(time.hour, 13);
+  EXPECT_EQ(time.minute, 29);
+  EXPECT_EQ(time.second, 58);
+  vq::FoundFileDate date = vq::FoundDate(routines);
+  EXPECT_EQ(date.month, 6);
+  EXPECT_EQ(date.day, 15);
+  EXPECT_EQ(date.year, 1992);
 }
 
 TEST(TransferArea, HasTheFindRecordLayoutAndStartsAllZero) {

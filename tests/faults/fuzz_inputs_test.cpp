@@ -96,7 +96,7 @@ TEST(FuzzInputs, SeedVolumesAreReadWhole) {
     EXPECT_EQ(result.census.subdirectory_count, 3);
     EXPECT_EQ(result.census.hidden_subdirectory_count, 1);
     EXPECT_EQ(result.capacity.cluster_bytes, c.cluster_bytes);
-    EXPECT_GT(result.capacity.free_clusters, 0u);
+    EXPECT_GT(result.capacity.space.free_clusters, 0u);
   }
 }
 

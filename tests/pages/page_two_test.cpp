@@ -185,8 +185,7 @@ TEST(PageTwoFigures, GroupedWhereTheirRowsHaveRoom) {
     case_dos.SetCurrentDrive('C');
     vq::DosRoutines routines{case_dos};
     vq::DriveContext drive;
-    vq::CapacityFigures capacity;
-    vq::MeasureCapacity(routines, drive, capacity);
+    vq::CapacityFigures capacity = vq::MeasureCapacity(routines, drive);
     EXPECT_EQ(Text(vq::FigureText(vq::PageFigure::kClusterBytes, capacity.cluster_bytes)),
               c.want_cluster);
     EXPECT_EQ(Text(vq::FigureText(vq::PageFigure::kFreeBytes, capacity.free_bytes)), c.want_free);
@@ -234,8 +233,7 @@ TEST_F(PageTest, TheWidestFiguresEndTheirRowsInsideTheFrame) {
     case_drive.active_drive.Assign("C:");
     vq::DiskCensus case_census{9, 1, 1, 1, 0, 0};
     vq::DosRoutines routines{case_dos};
-    vq::CapacityFigures case_capacity;
-    vq::MeasureCapacity(routines, case_drive, case_capacity);
+    vq::CapacityFigures case_capacity = vq::MeasureCapacity(routines, case_drive);
     int16_t case_pause = 0;
     vq::TellPageOne(case_console, case_drive, case_census);
 

@@ -31,12 +31,11 @@ TEST_F(SurveyTest, CapacityFiguresMultiplyOutTheFreeSpaceQuery) {
                  << c.free.sectors_per_cluster << " x " << c.free.bytes_per_sector);
     dos.drive('C').free = c.free;
     vq::DriveContext drive;
-    vq::CapacityFigures capacity;
-    vq::MeasureCapacity(routines, drive, capacity);
+    vq::CapacityFigures capacity = vq::MeasureCapacity(routines, drive);
     EXPECT_EQ(capacity.cluster_bytes, c.want_cluster);
     EXPECT_EQ(capacity.free_bytes, c.want_free);
     EXPECT_EQ(capacity.total_bytes, c.want_total);
-    EXPECT_EQ(capacity.sectors_per_cluster, c.free.sectors_per_cluster);
+    EXPECT_EQ(capacity.space.sectors_per_cluster, c.free.sectors_per_cluster);
   }
 }
 
@@ -57,9 +56,8 @@ TEST_F(SurveyTest, CapacityQueriesTheArgumentsDriveOrTheCurrentOne) {
     SCOPED_TRACE(c.want_call);
     vq::DriveContext drive;
     drive.free_space_drive.Assign(c.free_space_drive);
-    vq::CapacityFigures capacity;
     dos.calls.clear();
-    vq::MeasureCapacity(routines, drive, capacity);
+    vq::CapacityFigures capacity = vq::MeasureCapacity(routines, drive);
     EXPECT_EQ(dos.calls, std::vector<std::string>{c.want_call});
     EXPECT_EQ(capacity.total_bytes, c.want_total);
   }
@@ -71,8 +69,7 @@ TEST_F(SurveyTest, CapacityOfADriveThatIsNotReadyStopsWithDiskNotReady) {
   (void)con;
   vq::DriveContext drive;
   drive.free_space_drive.Assign(std::string_view("A:\0", 3));
-  vq::CapacityFigures capacity;
-  auto stop = StoppedWith([&] { vq::MeasureCapacity(routines, drive, capacity); });
+  auto stop = StoppedWith([&] { (void)vq::MeasureCapacity(routines, drive); });
   ASSERT_TRUE(stop.has_value());
   EXPECT_NE(stop->find("Disk not ready"), std::string::npos) << *stop;
 }

@@ -45,14 +45,7 @@ DirectoryCounts DirectoryCountsOf(uint16_t attribute) {
 class Census : public SurveyTest {
  protected:
   void Add(const std::string& name, uint8_t attribute) { dos.AddEntry('C', "", Entry{name, attribute}); }
-  vq::DiskCensus Count() {
-    vq::DiskCensus census;
-    vq::CountRootFiles(routines, census.root_entry_count, census.hidden_file_count,
-                       census.system_file_count, census.read_only_file_count);
-    vq::CountRootSubdirectories(routines, census.subdirectory_count,
-                                census.hidden_subdirectory_count);
-    return census;
-  }
+  vq::DiskCensus Count() { return vq::TakeCensus(routines); }
 };
 
 TEST_F(Census, EveryAttributeValueCountsByTheWordTheQueryGives) {
@@ -67,11 +60,7 @@ TEST_F(Census, EveryAttributeValueCountsByTheWordTheQueryGives) {
     entry.reported_attributes = value;
     fresh.AddEntry('C', "", entry);
     vq::DosRoutines fresh_routines{fresh};
-    vq::DiskCensus census;
-    vq::CountRootFiles(fresh_routines, census.root_entry_count, census.hidden_file_count,
-                       census.system_file_count, census.read_only_file_count);
-    vq::CountRootSubdirectories(fresh_routines, census.subdirectory_count,
-                                census.hidden_subdirectory_count);
+    vq::DiskCensus census = vq::TakeCensus(fresh_routines);
     FileCounts want = FileCountsOf(value);
     DirectoryCounts want_directories = DirectoryCountsOf(value);
     EXPECT_EQ(census.root_entry_count, 2);
@@ -94,11 +83,7 @@ TEST_F(Census, EveryAttributeValueOfARealEntryIsFoundAndCounted) {
     fresh.AddEntry('C', "", Entry{"FIRST.TXT", 0x00});
     fresh.AddEntry('C', "", Entry{"ENTRY", static_cast<uint8_t>(value)});
     vq::DosRoutines fresh_routines{fresh};
-    vq::DiskCensus census;
-    vq::CountRootFiles(fresh_routines, census.root_entry_count, census.hidden_file_count,
-                       census.system_file_count, census.read_only_file_count);
-    vq::CountRootSubdirectories(fresh_routines, census.subdirectory_count,
-                                census.hidden_subdirectory_count);
+    vq::DiskCensus census = vq::TakeCensus(fresh_routines);
     bool found = (value & 0x08) == 0;
     FileCounts want = found ? FileCountsOf(value) : FileCounts{};
     DirectoryCounts want_directories = found ? DirectoryCountsOf(value) : DirectoryCounts{};
@@ -146,11 +131,7 @@ TEST_F(Census, RootsOfMixedEntriesAreCountedAsTheTalesTellThem) {
     fresh.SetCurrentDrive('C');
     for (const auto& [name, attribute] : c.entries) fresh.AddEntry('C', "", Entry{name, attribute});
     vq::DosRoutines fresh_routines{fresh};
-    vq::DiskCensus census;
-    vq::CountRootFiles(fresh_routines, census.root_entry_count, census.hidden_file_count,
-                       census.system_file_count, census.read_only_file_count);
-    vq::CountRootSubdirectories(fresh_routines, census.subdirectory_count,
-                                census.hidden_subdirectory_count);
+    vq::DiskCensus census = vq::TakeCensus(fresh_routines);
     EXPECT_EQ(census.root_entry_count, c.root);
     EXPECT_EQ(census.hidden_file_count, c.hidden);
     EXPECT_EQ(census.system_file_count, c.system);
@@ -164,9 +145,7 @@ TEST_F(Census, EachCensusSearchesFirstForPlainFilesThenForAllAndAsksEachName) {
   Add("A.TXT", 0x20);
   Add("DOS", 0x10);
   dos.calls.clear();
-  vq::DiskCensus census;
-  vq::CountRootFiles(routines, census.root_entry_count, census.hidden_file_count,
-                     census.system_file_count, census.read_only_file_count);
+  (void)vq::CountRootFiles(routines);  // only its calls are looked at
   EXPECT_EQ(dos.calls, (std::vector<std::string>{
                            "2F", "1A", "4E *.* 0", "1A",
                            "2F", "1A", "4E *.* 22", "1A",
@@ -175,21 +154,6 @@ TEST_F(Census, EachCensusSearchesFirstForPlainFilesThenForAllAndAsksEachName) {
                            "43 DOS",
                            "2F", "1A", "4F", "1A",
                        }));
-}
-
-TEST_F(Census, TheCountersOnlyEverRiseFromWhatTheyHeld) {
-  Add("A.TXT", 0x21);
-  Add("DOS", 0x12);
-  vq::DiskCensus census{100, 200, 300, 400, 500, 600};
-  vq::CountRootFiles(routines, census.root_entry_count, census.hidden_file_count,
-                     census.system_file_count, census.read_only_file_count);
-  vq::CountRootSubdirectories(routines, census.subdirectory_count, census.hidden_subdirectory_count);
-  EXPECT_EQ(census.root_entry_count, 102);
-  EXPECT_EQ(census.hidden_file_count, 200);
-  EXPECT_EQ(census.system_file_count, 300);
-  EXPECT_EQ(census.read_only_file_count, 401);
-  EXPECT_EQ(census.subdirectory_count, 501);
-  EXPECT_EQ(census.hidden_subdirectory_count, 601);
 }
 
 TEST_F(Census, DotAndDotDotOutsideTheRootLeaveTheSubdirectoryCountAsItWas) {
@@ -224,11 +188,7 @@ TEST_F(Census, AnUnreadableDirectoryStopsTheCensusWithADeviceError) {
   dos.drive('C').unreadable.push_back("");
   vq::Console& con = StartConsole();
   (void)con;
-  vq::DiskCensus census;
-  auto stop = StoppedWith([&] {
-    vq::CountRootFiles(routines, census.root_entry_count, census.hidden_file_count,
-                       census.system_file_count, census.read_only_file_count);
-  });
+  auto stop = StoppedWith([&] { (void)vq::CountRootFiles(routines); });
   ASSERT_TRUE(stop.has_value());
   EXPECT_NE(stop->find("Device I/O error in module VOLQUILL"), std::string::npos) << *stop;
 }

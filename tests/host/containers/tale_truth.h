@@ -61,17 +61,15 @@ inline Tale SurveyDrive(const std::map<char, std::string>& settings, char letter
   tale.status = platform.Run([&] {
     console.StartUp();
     vq::SetUpDriveContext(console, routines, drive);
-    vq::MeasureCapacity(routines, drive, capacity);
-    vq::CountRootFiles(routines, census.root_entry_count, census.hidden_file_count,
-                       census.system_file_count, census.read_only_file_count);
-    vq::CountRootSubdirectories(routines, census.subdirectory_count, census.hidden_subdirectory_count);
+    capacity = vq::MeasureCapacity(routines, drive);
+    census = vq::TakeCensus(routines);
     vq::RestoreDriveContext(console, routines, drive);
     console.EndProgram(0);
   });
-  tale.figures.free_clusters = capacity.free_clusters;
-  tale.figures.total_clusters = capacity.total_clusters;
-  tale.figures.bytes_per_sector = capacity.bytes_per_sector;
-  tale.figures.sectors_per_cluster = capacity.sectors_per_cluster;
+  tale.figures.free_clusters = capacity.space.free_clusters;
+  tale.figures.total_clusters = capacity.space.total_clusters;
+  tale.figures.bytes_per_sector = capacity.space.bytes_per_sector;
+  tale.figures.sectors_per_cluster = capacity.space.sectors_per_cluster;
   return tale;
 }
 

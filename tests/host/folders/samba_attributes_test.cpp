@@ -21,6 +21,7 @@
 #include "dos/dos_services.h"
 #include "host/kernel/kernel_dos.h"
 #include "host/kernel/kernel_fixtures.h"
+#include "survey/disk_census.h"
 #include "survey/root_file_census.h"
 #include "survey/root_subdirectory_census.h"
 
@@ -158,15 +159,13 @@ TEST(SambaAttributes, TheCensusCountsWhatSmbclientSet) {
 
   auto dos = MakeKernelDos({{'D', share}}, share);
   vq::DosRoutines routines{*dos};
-  int32_t entries = 0, hidden = 0, system = 0, read_only = 0, directories = 0, hidden_directories = 0;
-  vq::CountRootFiles(routines, entries, hidden, system, read_only);
-  vq::CountRootSubdirectories(routines, directories, hidden_directories);
-  EXPECT_EQ(entries, 8);
-  EXPECT_EQ(hidden, 2);  // GHOST.TXT, IO.SYS
-  EXPECT_EQ(system, 1);  // IO.SYS
-  EXPECT_EQ(read_only, 1);
-  EXPECT_EQ(directories, 3);
-  EXPECT_EQ(hidden_directories, 1);
+  vq::DiskCensus census = vq::TakeCensus(routines);
+  EXPECT_EQ(census.root_entry_count, 8);
+  EXPECT_EQ(census.hidden_file_count, 2);  // GHOST.TXT, IO.SYS
+  EXPECT_EQ(census.system_file_count, 1);  // IO.SYS
+  EXPECT_EQ(census.read_only_file_count, 1);
+  EXPECT_EQ(census.subdirectory_count, 3);
+  EXPECT_EQ(census.hidden_subdirectory_count, 1);
 }
 
 }  // namespace
