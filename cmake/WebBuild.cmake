@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 The Realm Quill developers
-# The page build: build/web/ with index.html, volquill.wasm, the script, the
-# stylesheet and the demo floppy, made by Debian's clang for wasm32-wasi
+# The page build: build/web/ with index.html, the scripts, the stylesheet,
+# and the program (volquill.wasm) and the demo floppy as scripts of their
+# own (program.js, demo.js: their bytes in base64, so that the page works
+# opened as a file, where it may fetch nothing), made by Debian's clang for wasm32-wasi
 # (clang, lld, wasi-libc, libc++-dev-wasm32, libclang-rt-dev-wasm32). The
 # main build's compiler is g++, so these are custom commands of their own
 # rather than targets of the main toolchain.
@@ -62,17 +64,28 @@ foreach(_source ${VOLQUILL_WEB_SOURCES})
   list(APPEND VOLQUILL_WASM_OBJECTS ${_object})
 endforeach()
 
+set(_wasm ${CMAKE_BINARY_DIR}/web-objects/volquill.wasm)
 add_custom_command(
-  OUTPUT ${VOLQUILL_WEB_DIR}/volquill.wasm
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${VOLQUILL_WEB_DIR}
+  OUTPUT ${_wasm}
   COMMAND ${VOLQUILL_WASM_CXX} --target=wasm32-wasi -mexec-model=reactor -Wl,--gc-sections -Wl,--strip-all
-          -o ${VOLQUILL_WEB_DIR}/volquill.wasm ${VOLQUILL_WASM_OBJECTS}
+          -o ${_wasm} ${VOLQUILL_WASM_OBJECTS}
   DEPENDS ${VOLQUILL_WASM_OBJECTS}
   COMMENT "Linking the page's volquill.wasm"
   VERBATIM)
 
+# A file's bytes as a page script.
+function(volquill_web_embed name input output)
+  add_custom_command(
+    OUTPUT ${VOLQUILL_WEB_DIR}/${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VOLQUILL_WEB_DIR}
+    COMMAND sh ${CMAKE_SOURCE_DIR}/src/web/embed_base64.sh ${name} ${input} ${VOLQUILL_WEB_DIR}/${output}
+    DEPENDS ${input} ${CMAKE_SOURCE_DIR}/src/web/embed_base64.sh
+    VERBATIM)
+endfunction()
+volquill_web_embed(VQ_PROGRAM ${_wasm} program.js)
+
 set(VOLQUILL_WEB_FILES index.html volquill.js tale_run.js keys.js screen_view.js volquill.css)
-set(VOLQUILL_WEB_OUTPUTS ${VOLQUILL_WEB_DIR}/volquill.wasm)
+set(VOLQUILL_WEB_OUTPUTS ${VOLQUILL_WEB_DIR}/program.js)
 foreach(_file ${VOLQUILL_WEB_FILES})
   add_custom_command(
     OUTPUT ${VOLQUILL_WEB_DIR}/${_file}
@@ -85,17 +98,21 @@ endforeach()
 find_program(VOLQUILL_MKFS_FAT NAMES mkfs.fat PATHS /usr/sbin /sbin)
 find_program(VOLQUILL_MCOPY NAMES mcopy)
 if(VOLQUILL_MKFS_FAT AND VOLQUILL_MCOPY)
+  set(_demo ${CMAKE_BINARY_DIR}/web-objects/demo.img.gz)
   add_custom_command(
-    OUTPUT ${VOLQUILL_WEB_DIR}/demo.img.gz
-    COMMAND sh ${CMAKE_SOURCE_DIR}/src/web/make_demo_floppy.sh ${VOLQUILL_MKFS_FAT} ${VOLQUILL_WEB_DIR}/demo.img.gz
+    OUTPUT ${_demo}
+    COMMAND sh ${CMAKE_SOURCE_DIR}/src/web/make_demo_floppy.sh ${VOLQUILL_MKFS_FAT} ${_demo}
     DEPENDS ${CMAKE_SOURCE_DIR}/src/web/make_demo_floppy.sh
     COMMENT "Making the page's demo floppy"
     VERBATIM)
-  list(APPEND VOLQUILL_WEB_OUTPUTS ${VOLQUILL_WEB_DIR}/demo.img.gz)
+  volquill_web_embed(VQ_DEMO_FLOPPY ${_demo} demo.js)
+  list(APPEND VOLQUILL_WEB_OUTPUTS ${VOLQUILL_WEB_DIR}/demo.js)
 else()
   message(STATUS "Web page: no demo floppy (mkfs.fat and mtools make it)")
 endif()
 
+# Left by builds from before the program and the demo were scripts.
+file(REMOVE ${VOLQUILL_WEB_DIR}/volquill.wasm ${VOLQUILL_WEB_DIR}/demo.img.gz)
 add_custom_target(volquill_web ALL DEPENDS ${VOLQUILL_WEB_OUTPUTS})
 message(STATUS "Web page: ${VOLQUILL_WEB_DIR} (python3 -m http.server -d ${VOLQUILL_WEB_DIR})")
 

@@ -4,8 +4,10 @@
 qemu-img: a FAT12 floppy, a FAT32 volume, an MBR disk with one FAT16
 partition and that disk as a fixed VHD, the page's own demo floppy, and a
 floppy whose boot sector is damaged; and a host folder for the picker."""
+import base64
 import gzip
 import os
+import re
 import subprocess
 
 MKFS_FAT = "/usr/sbin/mkfs.fat"
@@ -72,9 +74,12 @@ def vhd(work):
 
 
 def demo(work, web_dir):
+    """The page's own demo floppy, out of its script (demo.js)."""
     image = os.path.join(work, "demo.img")
-    with gzip.open(os.path.join(web_dir, "demo.img.gz")) as packed, open(image, "wb") as out:
-        out.write(packed.read())
+    with open(os.path.join(web_dir, "demo.js"), encoding="ascii") as script:
+        packed = base64.b64decode(re.search(r'VQ_DEMO_FLOPPY = "([^"]*)"', script.read()).group(1))
+    with open(image, "wb") as out:
+        out.write(gzip.decompress(packed))
     return image
 
 

@@ -17,7 +17,8 @@ const fs = require("fs");
 const path = require("path");
 
 const [webDir, imagePath, outputDir] = process.argv.slice(2);
-const { VqTaleRun } = require(path.resolve(webDir, "tale_run.js"));
+const { VqTaleRun, vqBase64Bytes } = require(path.resolve(webDir, "tale_run.js"));
+const { VQ_PROGRAM } = require(path.resolve(webDir, "program.js"));
 
 let nowMs = 0;
 const timers = [];
@@ -61,7 +62,7 @@ function driveAt(where) {
 }
 
 async function main() {
-  const module = await WebAssembly.compile(fs.readFileSync(path.join(webDir, "volquill.wasm")));
+  const module = await WebAssembly.compile(vqBase64Bytes(VQ_PROGRAM));
   let ended = null;
   const run = new VqTaleRun(module, driveAt(imagePath), {
     startTicks: 0,

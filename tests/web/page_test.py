@@ -8,7 +8,8 @@ browser's own keys left to the browser and keys reaching the tale only
 while the screen has the focus, whose ring stands out at least 3:1; page
 one's words in the live region; and the main thread's work while the
 page waits at page one, from chromium's own performance metrics, at most
-1 % of a core. One check a run (--check)."""
+1 % of a core; and the page opened as a file, without a server. One
+check a run (--check)."""
 import argparse
 import os
 import sys
@@ -20,6 +21,7 @@ from screens_test import chromium, serve, wait_for  # noqa: E402
 
 PAGE_ONE = "Once upon a time, there was a King"
 PAGE_TWO = "villages"
+THANKS = "Thanks for trying Hollowmere!"
 PHONE = {"width": 393, "height": 852, "deviceScaleFactor": 3, "mobile": True}
 IDLE_SECONDS = 6
 IDLE_SHARE_LIMIT = 0.01
@@ -172,7 +174,15 @@ def check_idle(driver, url):
     return [f"waiting at page one costs {share * 100:.2f} % of a core"] if share > IDLE_SHARE_LIMIT else []
 
 
-CHECKS = {"phone": check_phone, "mouse": check_mouse, "keys": check_keys, "words": check_words,
+def check_file(driver, url):
+    """Opened as a file (from a download): the demo plays to its end."""
+    driver.get(url + "?demo&keys=auto&keydelay=100")
+    wait_for(driver, "return window.vqEnded", 120)
+    text = driver.execute_script("return document.body.innerText")
+    return [] if THANKS in text else [f"opened as a file, the page shows {text[-600:]!r}"]
+
+
+CHECKS = {"file": check_file, "phone": check_phone, "mouse": check_mouse, "keys": check_keys, "words": check_words,
           "idle": check_idle}
 
 
@@ -185,7 +195,10 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         driver = chromium(work)
         try:
-            failures = CHECKS[args.check](driver, f"http://127.0.0.1:{server.server_address[1]}/index.html")
+            url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+            if args.check == "file":
+                url = "file://" + os.path.abspath(os.path.join(args.web_dir, "index.html"))
+            failures = CHECKS[args.check](driver, url)
         finally:
             driver.quit()
             server.shutdown()

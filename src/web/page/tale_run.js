@@ -287,8 +287,16 @@ class VqTaleRun {
   }
 }
 
+// The bytes a page script holds in base64 (program.js, demo.js).
+function vqBase64Bytes(text) {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
 function vqNowMs() {
   return typeof performance !== "undefined" ? performance.now() : Date.now();
 }
 
-if (typeof module !== "undefined") module.exports = { VqTaleRun, VQ_WAIT_KEY, VQ_WAIT_TICKS };
+if (typeof module !== "undefined") module.exports = { VqTaleRun, VQ_WAIT_KEY, VQ_WAIT_TICKS, vqBase64Bytes };

@@ -139,8 +139,7 @@ function vqStartFolder(files) {
 }
 
 async function vqStartDemo() {
-  const response = await fetch("demo.img.gz");
-  const stream = response.body.pipeThrough(new DecompressionStream("gzip"));
+  const stream = new Blob([vqBase64Bytes(VQ_DEMO_FLOPPY)]).stream().pipeThrough(new DecompressionStream("gzip"));
   const image = new Uint8Array(await new Response(stream).arrayBuffer());
   vqStart({ image }, "The demo floppy");
 }
@@ -205,12 +204,16 @@ function vqDropZone() {
   document.getElementById("folder").addEventListener("change", (event) => {
     if (event.target.files.length) vqStartFolder(event.target.files);
   });
-  document.getElementById("demo").addEventListener("click", vqStartDemo);
+  const demo = document.getElementById("demo");
+  // A build without mkfs.fat has no demo floppy.
+  if (typeof VQ_DEMO_FLOPPY === "undefined") demo.hidden = true;
+  else demo.addEventListener("click", vqStartDemo);
 }
 
 async function vqMain() {
-  // Compiled from the bytes, whatever type the server gives .wasm.
-  vqModule = await WebAssembly.compile(await (await fetch("volquill.wasm")).arrayBuffer());
+  // The program comes in a script (program.js), as a page opened as a
+  // file may fetch nothing.
+  vqModule = await WebAssembly.compile(vqBase64Bytes(VQ_PROGRAM));
   const probe = await WebAssembly.instantiate(vqModule, { page: new Proxy({}, { get: () => () => 0 }) });
   const glyphs = Array.from({ length: 256 }, (_, byte) => String.fromCodePoint(probe.exports.vq_glyph(byte)));
   vqView = new VqScreenView(vqScreen, glyphs);
@@ -218,7 +221,7 @@ async function vqMain() {
   vqControls();
   vqDropZone();
   document.body.dataset.ready = "1";
-  if (vqParams.has("demo")) vqStartDemo();
+  if (vqParams.has("demo") && typeof VQ_DEMO_FLOPPY !== "undefined") vqStartDemo();
 }
 
 vqMain().catch((error) => { vqSay("The page could not start: " + error); });
