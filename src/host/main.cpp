@@ -21,8 +21,9 @@
 
 #include "host/terminal/blink_mode.h"
 #include "host/events/blinking_clock.h"
-#include "host/command_tail.h"
 #include "host/diagnostics.h"
+#include "host/drive_argument.h"
+#include "host/drive_list.h"
 #include "host/terminal/glyph_table.h"
 #include "host/events/tick_clock.h"
 #include "host/kernel/kernel_dos.h"
@@ -124,7 +125,7 @@ void SendToScreen(host::TerminalSession& session, std::string_view bytes) {
   std::exit(1);
 }
 
-int TellTale(std::string command_tail) {
+int TellTale(std::string command_tail, host::DriveTable drives, const std::string& working_directory) {
   const Streams streams = ExamineStreams();
   host::TerminalSize size;
   if (streams.screen_on_terminal) {
@@ -181,7 +182,7 @@ int TellTale(std::string command_tail) {
       on_blink = [&display](bool shown) { display->SetBlinkShown(shown); };
     }
     host::BlinkingClock clock(host_clock, std::move(on_blink));
-    auto dos = host::MakeKernelDos(host::DriveSettingsFromEnvironment(environ), host::WorkingDirectory());
+    auto dos = host::MakeKernelDos(std::move(drives), working_directory);
     host::PosixProcess process(
         screen,
         {std::move(command_tail), !streams.keys_from_terminal, !streams.screen_on_terminal,
@@ -215,7 +216,19 @@ int main(int argc, char** argv) {
   // Output that nobody reads any more is an error of the write (EPIPE),
   // which ends the program in order, not a signal that kills it.
   signal(SIGPIPE, SIG_IGN);
-  const host::CommandLine line = host::ReadCommandLine(argc, argv);
-  if (line.request != host::Request::kTale) return Answer(line);
-  return TellTale(host::CommandTailFromArguments(argc, argv, line.first_tail_argument));
+  const host::CommandLine line = host::ReadCommandLine(
+      argc, argv, [](std::string_view word) { return host::StatError(std::string(word)) == 0; });
+  if (line.request != host::Request::kTale && line.request != host::Request::kDrives) return Answer(line);
+  const std::string working_directory = host::WorkingDirectory();
+  host::DriveTable drives =
+      host::MakeDriveTable(host::DriveSettingsFromEnvironment(environ), working_directory);
+  if (line.request == host::Request::kDrives) {
+    return host::WriteToStdout(host::DriveListText(drives, working_directory)) ? 0 : 1;
+  }
+  host::TaleStart start = host::StartTale(argc, argv, line.first_tail_argument, working_directory, drives);
+  if (!start.refusal.empty()) {
+    host::WriteDriveProblems(STDERR_FILENO, {start.refusal});
+    return 1;
+  }
+  return TellTale(std::move(start.tail), std::move(drives), working_directory);
 }

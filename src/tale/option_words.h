@@ -14,7 +14,7 @@
 
 namespace vq {
 
-enum class OptionRequest : uint8_t { kTale, kHelp, kVersion, kUnrecognized };
+enum class OptionRequest : uint8_t { kTale, kHelp, kVersion, kDrives, kUnrecognized };
 
 struct OptionWord {
   TextView word;
@@ -31,6 +31,8 @@ inline constexpr OptionWord kOptionWords[] = {
     {"/?", OptionRequest::kHelp, true},  // as DOS programs take it
     {"--version", OptionRequest::kVersion, true},
     {"-V", OptionRequest::kVersion, true},
+    // The list of mapped drives: DOS has its own drives, and says nothing of them.
+    {"--drives", OptionRequest::kDrives, false},
     {"--", OptionRequest::kTale, false},
 };
 

@@ -154,6 +154,28 @@ DriveTable MakeDriveTable(const DriveSettings& settings, const std::string& work
   return table;
 }
 
+uint8_t LetterFor(const DriveFacts& facts, const DriveTable& table) {
+  switch (facts.kind) {
+    case DriveKind::kFatVolume:
+      return facts.volume_bytes <= kLargestFloppyBytes ? 0 : kDriveC;
+    case DriveKind::kPartitionedDisk:
+    case DriveKind::kPartition:
+      return kDriveC;
+    case DriveKind::kNone:
+    case DriveKind::kFolder:
+    case DriveKind::kCdRom:
+      break;
+  }
+  return table.after_hard_disks;
+}
+
+void PlaceDrive(DriveTable& table, uint8_t letter, const std::string& path, OpenedDrive drive) {
+  if (letter >= kDriveCount) return;
+  table.problems->Tell(static_cast<char>('A' + letter), path, drive.problem);
+  table.volumes[letter] = std::move(drive.volume);
+  table.paths[letter] = path;
+}
+
 DriveVolumes MakeDriveVolumes(const std::map<char, std::string>& settings, const std::string& working_directory,
                               std::vector<std::string>* problems) {
   DriveTable table = MakeDriveTable(DriveSettingsFromKeys(settings), working_directory, problems != nullptr);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/kernel/drive_opening.h"
 #include "host/kernel/drive_problems.h"
 #include "host/kernel/drive_settings.h"
 #include "host/kernel/failing_volume.h"
@@ -43,6 +44,17 @@ struct DriveTable {
 // rather than at its first use.
 DriveTable MakeDriveTable(const DriveSettings& settings, const std::string& working_directory,
                           bool open_now = false);
+
+// The letter DOS would have given a drive such as this one: a FAT volume
+// no larger than a floppy A:, a disk, a partition or a larger volume C:,
+// a CD-ROM (and a folder, which DOS had no letter for) the first letter
+// after the hard disks.
+uint8_t LetterFor(const DriveFacts& facts, const DriveTable& table);
+
+// A drive opened from a path (given on the command line) on its letter, in
+// place of whatever the settings mapped there; what opening it met is
+// told with the others.
+void PlaceDrive(DriveTable& table, uint8_t letter, const std::string& path, OpenedDrive drive);
 
 // The volumes of settings given in the short form (a letter or a disk's
 // digit as the key). With problems, every drive is opened at once and

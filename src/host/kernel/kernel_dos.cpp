@@ -11,6 +11,10 @@ std::unique_ptr<KernelDos> MakeKernelDos(const DriveSettings& settings, const st
   return std::make_unique<DosKernel>(MakeDriveTable(settings, working_directory), working_directory);
 }
 
+std::unique_ptr<KernelDos> MakeKernelDos(DriveTable table, const std::string& working_directory) {
+  return std::make_unique<DosKernel>(std::move(table), working_directory);
+}
+
 std::unique_ptr<KernelDos> MakeKernelDos(const std::map<char, std::string>& settings,
                                          const std::string& working_directory) {
   return MakeKernelDos(DriveSettingsFromKeys(settings), working_directory);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/kernel/drive_settings.h"
+#include "host/kernel/drive_table.h"
 #include "pc/dos.h"
 
 namespace host {
@@ -27,6 +28,8 @@ class KernelDos : public pc::Dos {
 // the current drive and directory come from the working directory (an
 // absolute host path).
 std::unique_ptr<KernelDos> MakeKernelDos(const DriveSettings& settings, const std::string& working_directory);
+// The kernel over a drive table made already.
+std::unique_ptr<KernelDos> MakeKernelDos(DriveTable table, const std::string& working_directory);
 // The same for settings in the short form (a letter or a disk's digit as
 // the key), as tests write them.
 std::unique_ptr<KernelDos> MakeKernelDos(const std::map<char, std::string>& settings,

@@ -22,6 +22,7 @@ constexpr ProblemText kProblemTexts[] = {
     {DriveProblemKind::kFormatNotRead, "{}, a format this program does not read"},
     {DriveProblemKind::kNoFileSystem,
      "no FAT file system, partition table or ISO 9660 volume found in it"},
+    {DriveProblemKind::kFileSystemUnreadable, "its file system is damaged: its size cannot be read"},
     {DriveProblemKind::kBuiltWithout, "the program was built without {} support"},
     {DriveProblemKind::kContainerDamaged, "the {} image is damaged or incomplete"},
     {DriveProblemKind::kArchiveDamaged, "the archive is damaged or incomplete"},

@@ -21,6 +21,7 @@ enum class DriveProblemKind : uint8_t {
   kNotAnImage,              // detail: what the file is instead ("a FIFO")
   kFormatNotRead,           // detail: the format found ("a TeleDisk floppy image")
   kNoFileSystem,            // no detail: neither FAT, ISO 9660 nor a partition table
+  kFileSystemUnreadable,    // no detail: a file system found whose figures cannot be read
   kBuiltWithout,            // detail: the format the build has no reader for ("VHD/VHDX")
   kContainerDamaged,        // detail: the container's name ("VHD")
   kArchiveDamaged,          // no detail

@@ -204,6 +204,11 @@ TEST_F(CommandLineRun, StreamsStatusAndTheTerminalUntouched) {
       {{"--help"}, Out::kFull, 1, "", true, kDiskFull, 1},
       {{"--version"}, Out::kFull, 1, "", true, kDiskFull, 1},
       {{"--help"}, Out::kGone, 1, "", true, "", 1},  // its reader went: no news
+      // A path that names nothing is said to, before the terminal is touched.
+      {{"nosuch.img"}, Out::kTerminal, 1, "", true, "volquill: nosuch\\.img: No such file or directory\n", 0.1},
+      {{"/no/such/place"}, Out::kPipe, 1, "", true, "volquill: /no/such/place: No such file or directory\n", 0.1},
+      {{"--drives"}, Out::kPipe, 0, "C: " + drive_ + ": folder, ", false, "", 1},
+      {{"--drives"}, Out::kTerminal, 0, "C: " + drive_ + ": folder, ", false, "", 1},
       // The tale to a file or a pipe while the keys are the terminal's: no
       // pause and no key wait waits (together they last over 10 s).
       {{}, Out::kPipe, 0, "Thanks for trying ", false, "", 5},

@@ -12,12 +12,20 @@ namespace {
 
 using host::Request;
 
+// The host's paths as these tests have them: only these exist.
+bool Exists(std::string_view word) {
+  for (std::string_view path : {"/", "/media/usb", "/home/user/floppy.img", "/?"}) {
+    if (word == path) return true;
+  }
+  return false;
+}
+
 // The words stay the caller's: the answer points into them.
 host::CommandLine Read(std::vector<std::string>& words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  return host::ReadCommandLine(static_cast<int>(words.size()), argv.data());
+  return host::ReadCommandLine(static_cast<int>(words.size()), argv.data(), Exists);
 }
 
 TEST(CommandLine, AFirstWordOfDashOrSlashIsAnOptionAndDecides) {
@@ -42,6 +50,17 @@ TEST(CommandLine, AFirstWordOfDashOrSlashIsAnOptionAndDecides) {
       {{"volquill", "/?"}, Request::kHelp, 2, ""},
       {{"volquill", "--version"}, Request::kVersion, 2, ""},
       {{"volquill", "-V"}, Request::kVersion, 2, ""},
+      {{"volquill", "--drives"}, Request::kDrives, 2, ""},
+      // An absolute path is the drive, never an option: one that names
+      // something, or one written as a path, which is then said to name
+      // nothing. "/?" is the help whatever the host has.
+      {{"volquill", "/media/usb"}, Request::kTale, 1, ""},
+      {{"volquill", "/"}, Request::kTale, 1, ""},
+      {{"volquill", "/home/user/floppy.img", "x"}, Request::kTale, 1, ""},
+      {{"volquill", "/no/such/place"}, Request::kTale, 1, ""},
+      {{"volquill", "/nosuch.img"}, Request::kTale, 1, ""},
+      {{"volquill", "/?"}, Request::kHelp, 2, ""},
+      {{"volquill", "--", "/media/usb"}, Request::kTale, 2, ""},
       // The first decides; what follows it is not read.
       {{"volquill", "--help", "--version"}, Request::kHelp, 2, ""},
       {{"volquill", "--version", "--bogus"}, Request::kVersion, 2, ""},
@@ -53,7 +72,6 @@ TEST(CommandLine, AFirstWordOfDashOrSlashIsAnOptionAndDecides) {
       {{"volquill", "--", "-h"}, Request::kTale, 2, ""},
       // Anything else that looks like an option is none of ours.
       {{"volquill", "-"}, Request::kUnrecognized, 2, "-"},
-      {{"volquill", "/"}, Request::kUnrecognized, 2, "/"},
       {{"volquill", "--HELP"}, Request::kUnrecognized, 2, "--HELP"},
       {{"volquill", "--help "}, Request::kUnrecognized, 2, "--help "},
       {{"volquill", "--versio"}, Request::kUnrecognized, 2, "--versio"},
@@ -71,11 +89,24 @@ TEST(CommandLine, AFirstWordOfDashOrSlashIsAnOptionAndDecides) {
     if (c.want != Request::kUnrecognized) {
       EXPECT_EQ(read.first_tail_argument, c.first_tail_argument);
     }
-    EXPECT_EQ(read.unrecognized, c.unrecognized);
+    if (c.want == Request::kUnrecognized) {
+      EXPECT_EQ(read.unrecognized, c.unrecognized);
+    }
   }
 }
 
-// The one table both builds read: DOS takes every word but "--".
+// A home that reads no paths (without path_exists) takes a word beginning
+// with "/" as an option, as ever.
+TEST(CommandLine, WithoutPathsASlashIsAnOption) {
+  std::string words[] = {"volquill", "/media/usb"};
+  char* argv[] = {words[0].data(), words[1].data(), nullptr};
+  host::CommandLine read = host::ReadCommandLine(2, argv);
+  EXPECT_EQ(static_cast<int>(read.request), static_cast<int>(Request::kUnrecognized));
+  EXPECT_EQ(read.unrecognized, "/media/usb");
+}
+
+// The one table both builds read: DOS takes every word but "--" and
+// "--drives".
 TEST(OptionWords, EachWordAsTheTerminalBuildAndDosTakeIt) {
   struct {
     const char* word;
@@ -88,6 +119,7 @@ TEST(OptionWords, EachWordAsTheTerminalBuildAndDosTakeIt) {
       {"--help", Request::kHelp, Request::kHelp},
       {"--version", Request::kVersion, Request::kVersion},
       {"-V", Request::kVersion, Request::kVersion},
+      {"--drives", Request::kDrives, Request::kUnrecognized},
       {"--", Request::kTale, Request::kUnrecognized},
       {"/X", Request::kUnrecognized, Request::kUnrecognized},
       {"-X", Request::kUnrecognized, Request::kUnrecognized},
@@ -129,7 +161,7 @@ TEST(OptionWords, TheFirstWordOfACommandTail) {
 
 TEST(Usage, TheTextsAreInTheUsualForm) {
   std::string_view help = host::HelpText();
-  EXPECT_EQ(help.substr(0, 24), "Usage: volquill [DRIVE]\n");
+  EXPECT_EQ(help.substr(0, 31), "Usage: volquill [DRIVE | PATH]\n");
   EXPECT_EQ(help.back(), '\n');
   size_t start = 0;
   while (start < help.size()) {
