@@ -170,7 +170,8 @@ inline void ExerciseConsole(const uint8_t* data, size_t size) {
           break;
         }
         case 20:
-          vq::WaitForKey(console);
+          // Either end of the wait is one the exercise goes on from.
+          (void)vq::WaitForKey(console);
           break;
         case 21: {
           int16_t number = input.Signed();

@@ -222,20 +222,14 @@ void Console::WriteInteger(int32_t value) {
   Finish();
 }
 
-void Console::EndAtInputEnd() {
-  // Taken out first: should the action itself stop and wait for a key, the
-  // input is still at its end, and that end must not run it again.
-  InputEndAction* action = input_end_action_;
-  input_end_action_ = nullptr;
-  if (action != nullptr) action->BeforeEnd();
-  EndProgram(0);
-}
-
 KeyText Console::PollKey() {
   KeyText key;
   if (input_redirected_) {
     int byte = pc_.process.ReadStdin();
-    if (byte < 0) EndAtInputEnd();
+    if (byte < 0) {
+      input_ended_ = true;
+      return key;
+    }
     key.Append(static_cast<char>(byte));
     return key;
   }
@@ -253,6 +247,19 @@ KeyText Console::PollKey() {
     return key;
   }
   return key;
+}
+
+void Console::DiscardTypeAhead() {
+  if (input_redirected_) return;
+  while (pc_.keyboard.KeyPending()) pc_.keyboard.ReadKey();
+}
+
+uint32_t Console::Ticks() { return pc_.clock.Ticks(); }
+
+void Console::Idle(pc::Waiting what, uint32_t ticks) { pc_.clock.Idle(what, ticks); }
+
+void Console::SendToStandardOutput(TextView text) {
+  pc_.process.WriteStdout(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
 }
 
 }  // namespace vq

@@ -5,7 +5,8 @@
  * system services that come with it (command argument, directory change,
  * time of day, random numbers, number texts). It sits on the platform
  * interface of src/pc and is the only part of the core that touches video,
- * keyboard and process services directly. */
+ * keyboard, clock and process services directly; it hands none of them
+ * out. */
 #pragma once
 
 #include <cstdint>
@@ -25,24 +26,11 @@ using TimeString = Text<8>;
 // NumberText's result: sign, up to 17 digits, point, D, exponent sign and digits.
 using NumberString = Text<32>;
 
-// Run when redirected input ends during a key wait, before the program's
-// normal end: whatever the run has changed and a normal end puts back
-// (the driver's restore of drive and directory while the pages wait).
-class InputEndAction {
- public:
-  virtual void BeforeEnd() = 0;
-
- protected:
-  ~InputEndAction() = default;
-};
-
 class Console {
  public:
   explicit Console(pc::Pc& platform);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
-
-  pc::Pc& Platform() { return pc_; }
 
   // Start-up, before the driver runs: version check, critical-error
   // handler, screen takeover, redirection, break checking.
@@ -60,11 +48,18 @@ class Console {
   // 32-bit so that census counts of a large host directory never wrap;
   // the format is the console's: sign character, digits, one blank.
   void WriteInteger(int32_t value);
-  // At the end of redirected input: the input-end action, then the normal
-  // end with status 0.
+  // At the end of redirected input: an empty key, and InputEnded() from
+  // then on; what that end means is the caller's to decide.
   KeyText PollKey();
-  // nullptr: the end of input ends the program with nothing put back.
-  void SetInputEndAction(InputEndAction* action) { input_end_action_ = action; }
+  // Drops every keystroke waiting in the keyboard's queue; redirected input
+  // has no queue to empty (its bytes are the keys).
+  void DiscardTypeAhead();
+  // The tick counter, and the platform's idle between two readings of it.
+  uint32_t Ticks();
+  void Idle(pc::Waiting what, uint32_t ticks);
+  // Straight to the system's standard output, as DOS's console device
+  // writes it: the error stop's lines.
+  void SendToStandardOutput(TextView text);
 
   ArgumentText CommandArgument();
   // Makes the path current on the drive it names; 75 or 76 when refused.
@@ -86,6 +81,7 @@ class Console {
   uint32_t RandomState() const { return random_state_; }
   bool InputRedirected() const { return input_redirected_; }
   bool OutputRedirected() const { return output_redirected_; }
+  bool InputEnded() const { return input_ended_; }
   // The version that start-up read: major in the high byte, minor in the low.
   uint16_t DosVersion() const { return dos_version_; }
 
@@ -106,7 +102,6 @@ class Console {
   // Every operation ends here: the hardware cursor follows the console's,
   // and the operation's effect reaches the display at once.
   void Finish();
-  [[noreturn]] void EndAtInputEnd();
 
   // The helpers above are free to change; these fields are the model that
   // the state accessors and the tests read.
@@ -121,7 +116,7 @@ class Console {
   bool input_redirected_ = false;
   bool output_redirected_ = false;
   bool break_checking_at_start_ = false;
-  InputEndAction* input_end_action_ = nullptr;
+  bool input_ended_ = false;
 
   uint16_t dos_version_ = 0;
   // The system's cursor stood on row 25 at start: the first screen

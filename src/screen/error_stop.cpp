@@ -32,10 +32,7 @@ void AppendHex(ErrorLine& line, uint16_t value) {
   for (int shift = 12; shift >= 0; shift -= 4) line.Append(kHexDigits[(value >> shift) & 0xF]);
 }
 
-void Send(Console& console, TextView text) {
-  console.Platform().process.WriteStdout(reinterpret_cast<const uint8_t*>(text.data()),
-                                         static_cast<int>(text.size()));
-}
+void Send(Console& console, TextView text) { console.SendToStandardOutput(text); }
 
 }  // namespace
 
@@ -59,7 +56,9 @@ void ErrorStop(Console& console, int16_t number, uint16_t place) {
     prompt.Append(kPrompt);
     Send(console, prompt);
     WaitTicks(console, kPromptPause);
-    WaitForKey(console);
+    // Only a keyboard is read here (input is not redirected), so the wait
+    // ends with a key; the stop ends the program either way.
+    (void)WaitForKey(console);
     Send(console, kLineEnd);
   }
   console.FollowSystemCursor();

@@ -13,14 +13,14 @@ namespace {
 
 constexpr uint32_t kTicksPerSecond = 18;
 
-void WaitForTicks(pc::Clock& clock, uint32_t length) {
+void WaitForTicks(Console& console, uint32_t length) {
   if (length == 0) return;
-  uint32_t previous = clock.Ticks();
+  uint32_t previous = console.Ticks();
   uint32_t passed = 0;
   while (passed < length) {
     // Told what is left, a build that can sleep sleeps to the pause's end.
-    clock.Idle(pc::Waiting::kTick, length - passed);
-    uint32_t now = clock.Ticks();
+    console.Idle(pc::Waiting::kTick, length - passed);
+    uint32_t now = console.Ticks();
     passed += (now + pc::kTicksPerDay - previous) % pc::kTicksPerDay;
     previous = now;
   }
@@ -28,28 +28,25 @@ void WaitForTicks(pc::Clock& clock, uint32_t length) {
 
 }  // namespace
 
-void FlushKeyboard(Console& console) {
-  // Redirected input has no queue to empty: its bytes are the keys.
-  if (console.InputRedirected()) return;
-  pc::Keyboard& keyboard = console.Platform().keyboard;
-  while (keyboard.KeyPending()) keyboard.ReadKey();
+void FlushKeyboard(Console& console) { console.DiscardTypeAhead(); }
+
+void WaitTicks(Console& console, int16_t count) {
+  WaitForTicks(console, static_cast<uint16_t>(count));
 }
 
-void WaitTicks(Console& console, const int16_t& count) {
-  WaitForTicks(console.Platform().clock, static_cast<uint16_t>(count));
+void WaitSeconds(Console& console, int16_t count) {
+  WaitForTicks(console, uint32_t{static_cast<uint16_t>(count)} * kTicksPerSecond);
 }
 
-void WaitSeconds(Console& console, const int16_t& count) {
-  WaitForTicks(console.Platform().clock, uint32_t{static_cast<uint16_t>(count)} * kTicksPerSecond);
-}
-
-void WaitForKey(Console& console) {
+KeyWait WaitForKey(Console& console) {
   FlushKeyboard(console);
   KeyText key = console.PollKey();
   while (key.Empty()) {
-    console.Platform().clock.Idle(pc::Waiting::kKey, pc::kNoTickLimit);
+    if (console.InputEnded()) return KeyWait::kInputEnded;
+    console.Idle(pc::Waiting::kKey, pc::kNoTickLimit);
     key = console.PollKey();
   }
+  return KeyWait::kKey;
 }
 
 }  // namespace vq

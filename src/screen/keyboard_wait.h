@@ -12,13 +12,20 @@ namespace vq {
 
 class Console;
 
+// How a key wait ended.
+enum class KeyWait : uint8_t {
+  kKey,
+  // Redirected input ended instead: the caller decides what follows.
+  kInputEnded,
+};
+
 // Discards every keystroke waiting in the keyboard queue.
 void FlushKeyboard(Console& console);
-// Pauses for count ticks (0 to 65535; the count is read once).
-void WaitTicks(Console& console, const int16_t& count);
+// Pauses for count ticks (0 to 65535).
+void WaitTicks(Console& console, int16_t count);
 // Pauses for count seconds of 18 ticks each.
-void WaitSeconds(Console& console, const int16_t& count);
+void WaitSeconds(Console& console, int16_t count);
 // Discards the type-ahead, then waits for one fresh keystroke and drops it.
-void WaitForKey(Console& console);
+[[nodiscard]] KeyWait WaitForKey(Console& console);
 
 }  // namespace vq

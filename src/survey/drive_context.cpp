@@ -65,6 +65,8 @@ void EnterRootDirectory(Console& console, DosRoutines& routines, DriveContext& d
   console.ChangeDirectory(kRootDirectory);
 }
 
+TextView KingdomLetter(const DriveContext& drive) { return drive.active_drive.View().substr(0, 1); }
+
 void RestoreDriveContext(Console& console, DosRoutines& routines, DriveContext& drive) {
   console.ChangeDirectory(drive.saved_directory);
   if (!drive.saved_drive.Empty()) SelectDrive(routines, drive.saved_drive);

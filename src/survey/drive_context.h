@@ -36,9 +36,10 @@ struct DriveContext {
   int16_t saved_directory_length = 0;
   // The argument, or the current drive as "C:"; the banner shows it.
   ArgumentText active_drive;
-  // The active drive's first character; set by page one.
-  Text<1> kingdom_letter;
 };
+
+// The kingdom the pages tell of: the active drive's first character.
+TextView KingdomLetter(const DriveContext& drive);
 
 // Reads the argument, makes the drive it names current (or keeps the
 // current one) and enters that drive's root. An argument that names no

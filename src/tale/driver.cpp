@@ -3,8 +3,9 @@
 /* The program's one fixed sequence, from start-up to the end: the title
  * screen and its pause, the survey, the two pages with a key wait after
  * each, the return to the drive and directory of the start, the closing
- * screen. It decides nothing; each step is a call. Redirected input that
- * ends while a page waits ends the run there, after the same return. */
+ * screen. Each step is a call; the one thing it decides is that redirected
+ * input ending while a page waits ends the run there, after the same
+ * return. */
 #include "tale/driver.h"
 
 #include "dos/dos_services.h"
@@ -32,6 +33,7 @@ constexpr int kWaitLineWidth = 79;
 constexpr int16_t kGreen = 2;
 constexpr int16_t kRed = 4;
 constexpr BoxSpec kPageFrame = {4, 22, 1, 79};
+constexpr int16_t kTitlePauseSeconds = 2;
 
 void ShowWaitLine(Console& console) {
   console.MoveTo(kWaitLineRow, kWaitLineColumn);
@@ -53,26 +55,14 @@ void EraseWaitLine(Console& console) {
   console.WriteLine(blanks);
 }
 
-void DrawPageFrame(Console& console, TaleState& tale) {
-  tale.box = kPageFrame;
-  DrawDoubleFrame(console, tale.box);
-}
 
 // While the pages wait, the end of redirected input is a normal end, and a
-// normal end leaves DOS at the drive and directory of the start. Only
-// there: an error stop's own key wait leaves them as the stop found them.
-class RestoreAtInputEnd final : public InputEndAction {
- public:
-  RestoreAtInputEnd(Console& console, DosRoutines& routines, DriveContext& drive)
-      : console_(console), routines_(routines), drive_(drive) {}
-
-  void BeforeEnd() override { RestoreDriveContext(console_, routines_, drive_); }
-
- private:
-  Console& console_;
-  DosRoutines& routines_;
-  DriveContext& drive_;
-};
+// normal end leaves DOS at the drive and directory of the start.
+void WaitForPageKey(Console& console, DosRoutines& routines, DriveContext& drive) {
+  if (WaitForKey(console) == KeyWait::kKey) return;
+  RestoreDriveContext(console, routines, drive);
+  console.EndProgram(0);
+}
 
 }  // namespace
 
@@ -83,24 +73,20 @@ void RunVolquill(pc::Pc& platform) {
   console.StartUp();
   ShowOpeningScreen(console);
   console.Clear();
-  ShowTitleBanner(console, tale.box);
+  ShowTitleBanner(console);
   ShowWaitLine(console);
-  tale.pause_count = 2;
-  WaitSeconds(console, tale.pause_count);
+  WaitSeconds(console, kTitlePauseSeconds);
   SetUpDriveContext(console, routines, tale.drive);
   ShowActiveDrive(console, tale.drive.active_drive);
   HoldAtWaitLine(console);
   tale.capacity = MeasureCapacity(routines, tale.drive);
   tale.census = TakeCensus(routines);
   EraseWaitLine(console);
-  DrawPageFrame(console, tale);
-  RestoreAtInputEnd restore_at_input_end(console, routines, tale.drive);
-  console.SetInputEndAction(&restore_at_input_end);
+  DrawDoubleFrame(console, kPageFrame);
   TellPageOne(console, tale.drive, tale.census);
-  WaitForKey(console);
-  TellPageTwo(console, tale.drive, tale.census, tale.capacity, tale.pause_count);
-  WaitForKey(console);
-  console.SetInputEndAction(nullptr);
+  WaitForPageKey(console, routines, tale.drive);
+  TellPageTwo(console, tale.drive, tale.census, tale.capacity);
+  WaitForPageKey(console, routines, tale.drive);
   console.SetColour(kRed, 0, 0);
   RestoreDriveContext(console, routines, tale.drive);
   ShowClosingScreen(console);

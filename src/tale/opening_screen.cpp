@@ -150,8 +150,7 @@ void ShowOpeningScreen(Console& console) {
   console.SetColour(kBrightWhite, 0, 0);
   console.WriteLine("Version 1.0");
 
-  int16_t pause_count = kPauseSeconds;
-  WaitSeconds(console, pause_count);
+  WaitSeconds(console, kPauseSeconds);
 }
 
 }  // namespace vq

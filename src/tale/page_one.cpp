@@ -15,7 +15,6 @@ namespace {
 
 enum class Shows : uint8_t {
   kText,
-  kTakeKingdomLetter,  // nothing written: the letter is set here, at its first use
   kKingdomLetter,
   kRootEntries,
   kSystemFiles,
@@ -40,8 +39,7 @@ using enum When;
 
 constexpr Row kPageOne[] = {
     {6, 8, 2, "Once upon a time, there was a King, this king ruled a kingdom", kLineEnd, kText, kAlways},
-    {7, 3, 2, {}, kSameLine, kTakeKingdomLetter, kAlways},
-    {7, kFollows, 2, "called ", kSameLine, kText, kAlways},
+    {7, 3, 2, "called ", kSameLine, kText, kAlways},
     {7, kFollows, 10, {}, kSameLine, kKingdomLetter, kAlways},
     {7, kFollows, 2, ".  ", kSameLine, kText, kAlways},
     {7, kFollows, 2, "In this Kingdom, his subjects, called ", kSameLine, kText, kAlways},
@@ -99,17 +97,10 @@ bool Holds(When when, const DiskCensus& census) {
   return false;
 }
 
-// The first character of the active-drive text.
-void TakeKingdomLetter(DriveContext& drive) {
-  const TextBuffer& active = drive.active_drive;
-  drive.kingdom_letter.Assign(TextView(active.Data(), active.Empty() ? 0u : 1u));
-}
-
-void WriteRow(Console& console, const Row& row, DriveContext& drive, const DiskCensus& census) {
+void WriteRow(Console& console, const Row& row, const DriveContext& drive, const DiskCensus& census) {
   switch (row.shows) {
     case kText: WriteRowText(console, row.text, row.line_end); return;
-    case kTakeKingdomLetter: TakeKingdomLetter(drive); return;
-    case kKingdomLetter: WriteRowText(console, drive.kingdom_letter, row.line_end); return;
+    case kKingdomLetter: WriteRowText(console, KingdomLetter(drive), row.line_end); return;
     case kRootEntries: WriteRowCount(console, census.root_entry_count, row.line_end); return;
     case kSystemFiles: WriteRowCount(console, census.system_file_count, row.line_end); return;
     case kReadOnlyFiles: WriteRowCount(console, census.read_only_file_count, row.line_end); return;
@@ -119,7 +110,7 @@ void WriteRow(Console& console, const Row& row, DriveContext& drive, const DiskC
 
 }  // namespace
 
-void TellPageOne(Console& console, DriveContext& drive, const DiskCensus& census) {
+void TellPageOne(Console& console, const DriveContext& drive, const DiskCensus& census) {
   WriteRows(
       console, kPageOne, [&census](When when) { return Holds(when, census); },
       [&](const Row& row) { WriteRow(console, row, drive, census); });

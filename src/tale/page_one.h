@@ -11,8 +11,8 @@
 namespace vq {
 
 // Tells the page inside the page frame, which the driver has drawn with
-// colour 2 in force, and sets the kingdom letter for page two. Leaves the
-// cursor at row 22, column 1 with colour 26 (the blinking marker's).
-void TellPageOne(Console& console, DriveContext& drive, const DiskCensus& census);
+// colour 2 in force. Leaves the cursor at row 22, column 1 with colour 26
+// (the blinking marker's).
+void TellPageOne(Console& console, const DriveContext& drive, const DiskCensus& census);
 
 }  // namespace vq

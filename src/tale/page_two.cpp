@@ -134,7 +134,7 @@ void WriteRow(Console& console, const Row& row, const DriveContext& drive,
               const DiskCensus& census, const CapacityFigures& capacity) {
   switch (row.shows) {
     case kText: WriteRowText(console, row.text, row.line_end); return;
-    case kKingdomLetter: WriteRowText(console, drive.kingdom_letter, row.line_end); return;
+    case kKingdomLetter: WriteRowText(console, KingdomLetter(drive), row.line_end); return;
     case kSubdirectories:
       WriteRowCount(console, census.subdirectory_count, row.line_end);
       return;
@@ -157,14 +157,13 @@ void WriteRow(Console& console, const Row& row, const DriveContext& drive,
 
 // No colour of its own: the blanks take the colour in force, the blinking
 // marker's, as page one leaves it.
-void WipePage(Console& console, int16_t& pause_count) {
+void WipePage(Console& console) {
   Text<kWipeWidth> blanks;
   blanks.Fill(' ', kWipeWidth);
-  pause_count = kTicksPerWipedRow;
   for (int16_t row = kWipeFirstRow; row <= kWipeLastRow; ++row) {
     console.MoveTo(row, kWipeColumn);
     console.WriteLine(blanks);
-    WaitTicks(console, pause_count);
+    WaitTicks(console, kTicksPerWipedRow);
   }
 }
 
@@ -180,8 +179,8 @@ NumberString FigureText(PageFigure figure, double bytes) {
 }
 
 void TellPageTwo(Console& console, const DriveContext& drive, const DiskCensus& census,
-                 const CapacityFigures& capacity, int16_t& pause_count) {
-  WipePage(console, pause_count);
+                 const CapacityFigures& capacity) {
+  WipePage(console);
   WriteRows(
       console, kPageTwo, [&census](When when) { return Holds(when, census); },
       [&](const Row& row) { WriteRow(console, row, drive, census, capacity); });

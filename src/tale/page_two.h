@@ -46,9 +46,9 @@ inline constexpr FigurePlace kFigurePlaces[] = {
 NumberString FigureText(PageFigure figure, double bytes);
 
 // Wipes the page frame's text area row by row, 3 ticks apart, in the colour
-// in force, then tells the page. pause_count is left at 3. Leaves the cursor
-// at row 22, column 1 with colour 26 (the blinking marker's).
+// in force, then tells the page. Leaves the cursor at row 22, column 1 with
+// colour 26 (the blinking marker's).
 void TellPageTwo(Console& console, const DriveContext& drive, const DiskCensus& census,
-                 const CapacityFigures& capacity, int16_t& pause_count);
+                 const CapacityFigures& capacity);
 
 }  // namespace vq

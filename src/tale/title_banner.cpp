@@ -34,20 +34,19 @@ constexpr BoxSpec kDriveFrame{1, 3, 57, 79};
 constexpr PlainRow kActiveDriveLabel = {2, 59, kGreen, "Active Drive:  ", kSameLine};
 constexpr int16_t kActiveDriveColour = kLightGreen;
 
-void DrawBannerFrame(Console& console, BoxSpec& box, const BoxSpec& place) {
+void DrawBannerFrame(Console& console, const BoxSpec& place) {
   console.SetColour(kFrameColour, 0, 0);
-  box = place;
-  DrawSingleFrame(console, box);
+  DrawSingleFrame(console, place);
 }
 
 }  // namespace
 
-void ShowTitleBanner(Console& console, BoxSpec& box) {
-  DrawBannerFrame(console, box, kTitleFrame);
+void ShowTitleBanner(Console& console) {
+  DrawBannerFrame(console, kTitleFrame);
   WriteRows(console, kTitle);
-  DrawBannerFrame(console, box, kMakerFrame);
+  DrawBannerFrame(console, kMakerFrame);
   WriteRows(console, kMakerLine);
-  DrawBannerFrame(console, box, kDriveFrame);
+  DrawBannerFrame(console, kDriveFrame);
 }
 
 void ShowActiveDrive(Console& console, TextView active_drive) {

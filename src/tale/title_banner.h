@@ -12,9 +12,8 @@ namespace vq {
 
 class Console;
 
-// Draws the three frames and their texts; box is the program's BoxSpec,
-// overwritten before each frame.
-void ShowTitleBanner(Console& console, BoxSpec& box);
+// Draws the three frames and their texts.
+void ShowTitleBanner(Console& console);
 // Writes "Active Drive:  " and the active-drive text into the third frame.
 void ShowActiveDrive(Console& console, TextView active_drive);
 

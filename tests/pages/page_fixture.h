@@ -55,7 +55,6 @@ class PageTest : public ::testing::Test {
   vq::DriveContext drive;
   vq::DiskCensus census;
   vq::CapacityFigures capacity;
-  int16_t pause_count = 0;
 };
 
 }  // namespace screen_test

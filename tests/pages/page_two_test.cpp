@@ -124,10 +124,9 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
     case_capacity.total_bytes = c.bytes.total;
     case_capacity.cluster_bytes = c.bytes.cluster;
     case_capacity.free_bytes = c.bytes.free;
-    int16_t case_pause = 0;
     vq::TellPageOne(case_console, case_drive, case_census);
 
-    vq::TellPageTwo(case_console, case_drive, case_census, case_capacity, case_pause);
+    vq::TellPageTwo(case_console, case_drive, case_census, case_capacity);
 
     Paper page = Wiped(frame_only);
     PaintPageTwo(page, c);
@@ -135,7 +134,6 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
     EXPECT_EQ(case_console.Row(), 22);
     EXPECT_EQ(case_console.Column(), 1);
     EXPECT_EQ(case_console.Foreground(), 26);
-    EXPECT_EQ(case_pause, 3);
   }
 }
 
@@ -234,10 +232,9 @@ TEST_F(PageTest, TheWidestFiguresEndTheirRowsInsideTheFrame) {
     vq::DiskCensus case_census{9, 1, 1, 1, 0, 0};
     vq::DosRoutines routines{case_dos};
     vq::CapacityFigures case_capacity = vq::MeasureCapacity(routines, case_drive);
-    int16_t case_pause = 0;
     vq::TellPageOne(case_console, case_drive, case_census);
 
-    vq::TellPageTwo(case_console, case_drive, case_census, case_capacity, case_pause);
+    vq::TellPageTwo(case_console, case_drive, case_census, case_capacity);
 
     const PageTwoCase page_case{
         c.what, "C", 0, 0, {}, c.total,
@@ -264,7 +261,7 @@ TEST_F(PageTest, EachFigureStandsAtItsPlace) {
   SetActiveDrive("C:");
   SetCapacity(7, 7, 7);
   vq::TellPageOne(console, drive, census);
-  vq::TellPageTwo(console, drive, census, capacity, pause_count);
+  vq::TellPageTwo(console, drive, census, capacity);
   for (const vq::FigurePlace& place : vq::kFigurePlaces) {
     SCOPED_TRACE(::testing::Message() << "row " << place.row);
     const bool spaced = place.figure != vq::PageFigure::kTotalBytes;
@@ -308,7 +305,7 @@ TEST_F(PageTest, TheWipeBlanksEachRowInTurnThreeTicksApartAndLeavesTheFrame) {
     }
   });
 
-  vq::TellPageTwo(console, drive, census, capacity, pause_count);
+  vq::TellPageTwo(console, drive, census, capacity);
   platform.screen.set_listener(nullptr);
 
   std::vector<int> want_order;
@@ -320,7 +317,6 @@ TEST_F(PageTest, TheWipeBlanksEachRowInTurnThreeTicksApartAndLeavesTheFrame) {
   EXPECT_EQ(first_text_at, 51) << "page two begins after the last row's pause";
   EXPECT_EQ(platform.clock.Ticks() - start, 51u);
   EXPECT_EQ(outside_changes, 0);
-  EXPECT_EQ(pause_count, 3);
 }
 
 TEST_F(PageTest, TheWipeWritesItsBlanksInTheColourInForce) {
@@ -328,7 +324,7 @@ TEST_F(PageTest, TheWipeWritesItsBlanksInTheColourInForce) {
   SetActiveDrive("C:");
   SetCapacity(0, 0, 0);
   console.SetColour(7, 0, 0);
-  vq::TellPageTwo(console, drive, census, capacity, pause_count);
+  vq::TellPageTwo(console, drive, census, capacity);
   EXPECT_EQ(platform.screen.at(7, 3), (pc::Cell{' ', 7})) << "row 7 stays as the wipe left it";
   EXPECT_EQ(platform.screen.at(21, 78), (pc::Cell{' ', 7}));
 }

@@ -61,7 +61,7 @@ TEST(Pauses, EachIdleIsToldTheTicksLeftAndAKeyWaitNoTickAtAll) {
   vq::WaitTicks(rig.console, count);
   EXPECT_EQ(rig.platform.clock.idle_ticks(), (std::vector<uint32_t>{3, 2, 1}));
   rig.platform.keyboard.Press('a');
-  vq::WaitForKey(rig.console);
+  EXPECT_EQ(vq::WaitForKey(rig.console), vq::KeyWait::kKey);
   ASSERT_EQ(rig.platform.clock.idle_ticks().size(), 4u);
   EXPECT_EQ(rig.platform.clock.idle_ticks().back(), pc::kNoTickLimit);
 }
@@ -101,7 +101,7 @@ TEST(WaitForKey, TypeAheadIsDiscardedAndAFreshKeyEndsTheWait) {
   rig.Start();
   rig.platform.keyboard.Press('a');
   rig.platform.keyboard.Press(0x4800);
-  vq::WaitForKey(rig.console);
+  EXPECT_EQ(vq::WaitForKey(rig.console), vq::KeyWait::kKey);
   EXPECT_EQ(rig.platform.key_waits.size(), 1u);
   EXPECT_EQ(rig.platform.keyboard.read_count(), 3u);
   EXPECT_EQ(rig.platform.keyboard.pending(), 0u);
@@ -126,20 +126,22 @@ TEST(WaitForKey, WhichKeysEndIt) {
       if (waits == c.presses.size()) throw std::runtime_error("the wait went on after the last key");
       rig.platform.keyboard.Press(c.presses[waits++]);
     });
-    vq::WaitForKey(rig.console);
+    EXPECT_EQ(vq::WaitForKey(rig.console), vq::KeyWait::kKey);
     EXPECT_EQ(waits, c.want_waits);
     EXPECT_EQ(rig.platform.keyboard.pending(), 0u);
   }
 }
 
-TEST(WaitForKey, RedirectedInputTakesOneByteAndEndsAtTheEnd) {
+TEST(WaitForKey, RedirectedInputTakesOneByteAndTellsItsEnd) {
   ConsoleRig rig;
   rig.platform.process.set_stdin_redirected(true);
   rig.platform.process.set_stdin("x");
   rig.Start();
-  vq::WaitForKey(rig.console);
+  EXPECT_EQ(vq::WaitForKey(rig.console), vq::KeyWait::kKey);
   EXPECT_EQ(rig.platform.clock.tick_idles(), 0u);
-  EXPECT_EQ(rig.Run([&] { vq::WaitForKey(rig.console); }), 0);
+  EXPECT_EQ(vq::WaitForKey(rig.console), vq::KeyWait::kInputEnded);
+  EXPECT_EQ(vq::WaitForKey(rig.console), vq::KeyWait::kInputEnded) << "the end stays";
+  EXPECT_EQ(rig.platform.clock.tick_idles(), 0u);
 }
 
 }  // namespace

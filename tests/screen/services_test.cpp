@@ -244,7 +244,7 @@ TEST(PollKey, KeysAsTexts) {
   }
 }
 
-TEST(PollKey, RedirectedInputGivesItsBytesThenEndsTheProgram) {
+TEST(PollKey, RedirectedInputGivesItsBytesThenTellsItsEnd) {
   ConsoleRig rig;
   rig.platform.process.set_stdin_redirected(true);
   rig.platform.process.set_stdin(std::string("q\0", 2));
@@ -252,9 +252,10 @@ TEST(PollKey, RedirectedInputGivesItsBytesThenEndsTheProgram) {
   rig.Start();
   EXPECT_EQ(std::string(rig.console.PollKey().View()), "q");
   EXPECT_EQ(std::string(rig.console.PollKey().View()), std::string("\0", 1));
-  EXPECT_EQ(rig.Run([&] { rig.console.PollKey(); }), 0);
+  EXPECT_FALSE(rig.console.InputEnded());
+  EXPECT_EQ(std::string(rig.console.PollKey().View()), "");
+  EXPECT_TRUE(rig.console.InputEnded());
   EXPECT_EQ(rig.platform.keyboard.pending(), 1u);
-  EXPECT_TRUE(rig.platform.screen.cursor_visible());
 }
 
 }  // namespace

@@ -85,7 +85,6 @@ TEST_F(DriveContextCases, SetUpEntersTheExaminedRootAndRestoreReturnsToTheStart)
     EXPECT_EQ(Bytes(drive.saved_directory), c.want_saved_directory);
     EXPECT_EQ(drive.saved_directory_length,
               static_cast<int16_t>(c.want_saved_directory.size() - 1));
-    EXPECT_EQ(Bytes(drive.kingdom_letter), "") << "page one sets it";
     EXPECT_EQ(fresh.current_letter(), c.want_examined);
     EXPECT_EQ(fresh.drive(c.want_examined).current, "") << "the examined root is current";
     // The start drive's own directory is never touched when another is examined.
