@@ -11,10 +11,36 @@
 # of the two do not bring along.
 set(VOLQUILL_CONTAINER_TABLE
   # name    pkg-config modules  the Debian packages  what it reads
-  "vhd|libvhdi|package libvhdi-dev|VHD/VHDX images"
+  "vhd|libvhdi,libbfio|packages libvhdi-dev and libbfio-dev|VHD/VHDX images"
   "qcow|libqcow,libbfio|packages libqcow-dev and libbfio-dev|qcow/qcow2 images"
   "vmdk|libvmdk,libbfio|packages libvmdk-dev and libbfio-dev|VMDK images"
   "archive|libarchive|package libarchive-dev|zip/gzip/xz/bzip2 archives")
+
+# What a reader needs beside it (in src/host/containers): the handle over
+# the files the program opens itself for the libyal readers, the disk in
+# memory an archive unpacks to. A module holds these, and every module the
+# way files are opened (host/volumes/image_open.cpp).
+set(VOLQUILL_READER_HELPERS
+  "vhd|bfio_file.cpp"
+  "qcow|bfio_file.cpp"
+  "vmdk|bfio_file.cpp"
+  "archive|memory_source.cpp,disk_image_probe.cpp")
+
+function(volquill_reader_helpers name out)
+  set(helpers)
+  foreach(row ${VOLQUILL_READER_HELPERS})
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 0 reader)
+    if(reader STREQUAL name)
+      list(GET row 1 files)
+      string(REPLACE "," ";" files "${files}")
+      foreach(file ${files})
+        list(APPEND helpers ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/host/containers/${file})
+      endforeach()
+    endif()
+  endforeach()
+  set(${out} ${helpers} PARENT_SCOPE)
+endfunction()
 
 function(volquill_containers target required)
   find_package(PkgConfig QUIET)
@@ -24,6 +50,7 @@ function(volquill_containers target required)
   if(NOT sources)
     set(sources)
   endif()
+  list(FILTER sources EXCLUDE REGEX "/containers/bfio_file\\.cpp$")
   foreach(row ${VOLQUILL_CONTAINER_TABLE})
     string(REPLACE "|" ";" row "${row}")
     list(GET row 0 name)
@@ -43,6 +70,10 @@ function(volquill_containers target required)
     endif()
     if(found)
       list(APPEND sources ${folder}/${name}_source.cpp)
+      # The helpers the host library lacks (those that need a library's headers).
+      volquill_reader_helpers(${name} helpers)
+      list(FILTER helpers INCLUDE REGEX "/bfio_file\\.cpp$")
+      list(APPEND sources ${helpers})
       target_link_libraries(${target} PUBLIC PkgConfig::VQ_${name})
     elseif(required)
       message(FATAL_ERROR "${what}: ${missing}")
@@ -51,6 +82,7 @@ function(volquill_containers target required)
       message(STATUS "${what}: off, ${missing}")
     endif()
   endforeach()
+  list(REMOVE_DUPLICATES sources)
   set_property(TARGET ${target} PROPERTY SOURCES ${sources})
 endfunction()
 
@@ -68,11 +100,9 @@ function(volquill_reader_modules program)
       continue()
     endif()
     set(module volquill_reader_${name})
-    add_library(${module} MODULE ${folder}/${name}_source.cpp ${folder}/modules/reader_module.cpp)
-    # The archive reader keeps its disk in memory and looks for it there.
-    if(name STREQUAL "archive")
-      target_sources(${module} PRIVATE ${folder}/memory_source.cpp ${folder}/disk_image_probe.cpp)
-    endif()
+    volquill_reader_helpers(${name} helpers)
+    add_library(${module} MODULE ${folder}/${name}_source.cpp ${folder}/modules/reader_module.cpp
+                ${VOLQUILL_ROOT}/src/host/volumes/image_open.cpp ${helpers})
     target_include_directories(${module} PRIVATE ${VOLQUILL_ROOT}/src)
     target_compile_definitions(${module} PRIVATE VOLQUILL_VERSION="${VOLQUILL_VERSION}")
     target_link_libraries(${module} PRIVATE PkgConfig::VQ_${name})
@@ -106,6 +136,7 @@ if(TARGET volquill_host)
     string(REGEX REPLACE "\\|.*" "" name "${row}")
     list(FILTER host_sources EXCLUDE REGEX "/containers/(without/)?${name}_source\\.cpp$")
   endforeach()
+  list(FILTER host_sources EXCLUDE REGEX "/containers/bfio_file\\.cpp$")
   set_property(TARGET volquill_host PROPERTY SOURCES ${host_sources})
   if(VOLQUILL_TESTS)
     add_library(volquill_readers STATIC)

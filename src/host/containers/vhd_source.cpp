@@ -2,13 +2,23 @@
 // Copyright (c) 2026 The Realm Quill developers
 // VHD (fixed, dynamic, differencing) and VHDX disks through libvhdi, opened
 // read-only. A differencing disk's parent is looked for beside it under the
-// name the disk records, as Virtual PC and Hyper-V keep them.
+// name the disk records, as Virtual PC and Hyper-V keep them. Every file
+// of the chain reaches libvhdi through a handle of the program's own
+// (bfio_file.h), opened as an image only, so the library opens no
+// path and its many small reads are served from large ones.
+#include <libbfio.h>
+// Debian's libvhdi declares its call that opens a libbfio handle only where
+// this is defined.
+#define HAVE_LIBBFIO 1
 #include <libvhdi.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "host/containers/container_readers.h"
+#include "host/containers/bfio_file.h"
 #include "host/containers/reader_modules.h"
 
 namespace host {
@@ -16,51 +26,74 @@ namespace {
 
 // A chain of differencing disks longer than this loops.
 constexpr int kMostParents = 16;
-constexpr char kFormat[] = "VHD";
 
 void Discard(libvhdi_error_t*& error) {
   if (error) libvhdi_error_free(&error);
 }
 
+// A file libvhdi reads and the handle it reads it through, which must
+// outlive it.
+struct VhdFile {
+  libvhdi_file_t* file = nullptr;
+  libbfio_handle_t* handle = nullptr;
+};
+
 class VhdSource final : public ByteSource {
  public:
+  // The child first: each file closes before its parent.
   ~VhdSource() override {
-    for (libvhdi_file_t* file : files_) {
+    for (VhdFile& opened : files_) {
       libvhdi_error_t* error = nullptr;
-      libvhdi_file_close(file, &error);
+      libvhdi_file_close(opened.file, &error);
       Discard(error);
-      libvhdi_file_free(&file, &error);
+      libvhdi_file_free(&opened.file, &error);
       Discard(error);
+      FreeBfioHandle(opened.handle);
     }
   }
 
-  // Opens the disk and each parent it has; false when one cannot be had.
-  bool Load(const std::string& path) {
+  // Opens the disk and each parent it has; false when one cannot be had,
+  // with the line for the user where it is more than a damaged image.
+  bool Load(const std::string& path, std::string& problem) {
     std::string next = path;
     for (int depth = 0; depth <= kMostParents; ++depth) {
-      libvhdi_file_t* file = OpenFile(next);
-      if (!file) return false;
+      ImageDescriptor image = OpenImageDescriptor(next);
+      if (image.fd >= 0 && depth == 0) vhdx_ = IsVhdx(image.fd);
+      BfioFile bfio = image.fd >= 0 ? WrapBfioFile(next, image, PastTheEnd::kShort)
+                                    : BfioFile{nullptr, OpenProblem(next, image)};
+      if (!bfio.handle) {
+        problem = depth == 0 ? bfio.problem : "its parent " + bfio.problem;
+        return false;
+      }
+      VhdFile opened{nullptr, bfio.handle};
+      if (!OpenFile(opened)) {
+        FreeBfioHandle(opened.handle);
+        return false;
+      }
       bool linked = true;
       if (!files_.empty()) {
         libvhdi_error_t* error = nullptr;
-        linked = libvhdi_file_set_parent_file(files_.back(), file, &error) == 1;
+        linked = libvhdi_file_set_parent_file(files_.back().file, opened.file, &error) == 1;
         Discard(error);
       }
-      files_.push_back(file);
+      files_.push_back(opened);
       if (!linked) return false;
       std::string parent;
-      if (!ParentOf(file, parent)) return MediaSize();
+      if (!ParentOf(opened.file, parent)) return MediaSize();
       next = Beside(path, parent);
     }
     return false;
   }
+
+  // Whether the disk is a VHDX, as its user is told.
+  bool vhdx() const { return vhdx_; }
 
   Status Open() override { return {}; }
   uint64_t size() const override { return size_; }
   Status Read(uint64_t offset, void* buffer, size_t length) override {
     if (offset > size_ || length > size_ - offset) return Status::Fault(pc::CriticalCode::kUnknownMedia);
     libvhdi_error_t* error = nullptr;
-    ssize_t got = libvhdi_file_read_buffer_at_offset(files_.front(), buffer, length,
+    ssize_t got = libvhdi_file_read_buffer_at_offset(files_.front().file, buffer, length,
                                                      static_cast<off64_t>(offset), &error);
     Discard(error);
     if (got < 0 || static_cast<size_t>(got) != length) return Status::Fault(pc::CriticalCode::kUnknownMedia);
@@ -68,20 +101,21 @@ class VhdSource final : public ByteSource {
   }
 
  private:
-  static libvhdi_file_t* OpenFile(const std::string& path) {
-    libvhdi_file_t* file = nullptr;
+  static bool OpenFile(VhdFile& opened) {
     libvhdi_error_t* error = nullptr;
-    if (libvhdi_file_initialize(&file, &error) != 1) {
+    if (libvhdi_file_initialize(&opened.file, &error) != 1) {
       Discard(error);
-      return nullptr;
+      opened.file = nullptr;
+      return false;
     }
-    if (libvhdi_file_open(file, path.c_str(), LIBVHDI_OPEN_READ, &error) != 1) {
+    if (libvhdi_file_open_file_io_handle(opened.file, opened.handle, LIBVHDI_OPEN_READ, &error) != 1) {
       Discard(error);
-      libvhdi_file_free(&file, &error);
+      libvhdi_file_free(&opened.file, &error);
       Discard(error);
-      return nullptr;
+      opened.file = nullptr;
+      return false;
     }
-    return file;
+    return true;
   }
 
   // The parent's file name as the differencing disk records it.
@@ -118,21 +152,32 @@ class VhdSource final : public ByteSource {
   bool MediaSize() {
     libvhdi_error_t* error = nullptr;
     size64_t size = 0;
-    bool done = libvhdi_file_get_media_size(files_.front(), &size, &error) == 1;
+    bool done = libvhdi_file_get_media_size(files_.front().file, &size, &error) == 1;
     Discard(error);
     size_ = size;
     return done;
   }
 
-  std::vector<libvhdi_file_t*> files_;
+  static bool IsVhdx(int fd) {
+    char magic[8];
+    return pread(fd, magic, sizeof magic, 0) == static_cast<ssize_t>(sizeof magic) &&
+           std::memcmp(magic, "vhdxfile", sizeof magic) == 0;
+  }
+
+  std::vector<VhdFile> files_;
   uint64_t size_ = 0;
+  bool vhdx_ = false;
 };
 
 }  // namespace
 
 OpenedDisk OpenVhd(const std::string& path) {
   auto source = std::make_unique<VhdSource>();
-  if (!source->Load(path)) return OpenedDisk::Damaged(kFormat);
+  std::string problem;
+  if (!source->Load(path, problem)) {
+    if (problem.empty()) return OpenedDisk::Damaged(source->vhdx() ? "VHDX" : "VHD");
+    return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, problem);
+  }
   return OpenedDisk::Of(std::move(source));
 }
 

@@ -2,10 +2,11 @@
 // Copyright (c) 2026 The Realm Quill developers
 #include "host/volumes/image_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "host/volumes/image_open.h"
 
 namespace host {
 
@@ -17,18 +18,12 @@ ImageFile::~ImageFile() {
 
 Status ImageFile::Open() {
   if (fd_ >= 0) return {};
-  // Not blocking: the path may have become a FIFO since the drive was
-  // mapped, and a FIFO without a writer would hold open() for ever.
-  int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return Status::Fault(FaultFromErrno(errno));
-  off_t end = lseek(fd, 0, SEEK_END);
-  if (end < 0) {
-    int error_number = errno;
-    close(fd);
-    return Status::Fault(FaultFromErrno(error_number));
-  }
-  fd_ = fd;
-  size_ = static_cast<uint64_t>(end);
+  // The path may have become a FIFO or a device since the drive was mapped.
+  ImageDescriptor opened = OpenImageDescriptor(path_);
+  if (opened.kind) return Status::Fault(pc::CriticalCode::kUnknownMedia);
+  if (opened.fd < 0) return Status::Fault(FaultFromErrno(opened.error));
+  fd_ = opened.fd;
+  size_ = opened.size;
   return {};
 }
 

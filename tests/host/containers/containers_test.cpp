@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
 // Disks in their containers, made here from FAT images that mkfs.fat and
-// mtools built: qemu-img's VHD, VHDX, qcow2 (an overlay too) and VMDK, zip and the three
-// compressors, and ImageDisk files of this folder's own writer. The tale
-// over each tells what mtools says of the raw volume, and no container's
-// bytes change. Damaged containers end in the error stop.
+// mtools built: qemu-img's VHD, VHDX, qcow2 and VMDK, the disks they stand
+// on, zip and the three compressors, and ImageDisk files of this folder's
+// own writer. The tale over each tells what mtools says of the raw volume,
+// and no container's bytes change. Damaged and hostile containers end in
+// the error stop, with a line that says why.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -70,10 +71,45 @@ TEST_F(ContainersTest, EmulatorDisks) {
     RunCommand("qemu-img convert -f raw " + std::string(c.options) + " " + Quote(disk_) + " " + Quote(path));
     ExpectTaleOf(path, disk_);
   }
-  // An overlay reads through to its backing file, named relative to it.
-  RunCommand("cd " + Quote(dir_.path()) + " && qemu-img convert -O qcow2 " + Quote(disk_) +
-             " base.qcow2 && qemu-img create -q -f qcow2 -b base.qcow2 -F qcow2 overlay.qcow2");
-  ExpectTaleOf(dir_ / "overlay.qcow2", disk_);
+}
+
+// A disk over the disk it stands on: a qcow2 or qcow overlay over a qcow2, a
+// qcow or a raw base (in the format the overlay records, or by the base's
+// signature where it records none), a VMDK delta disk over its parent, a
+// VMDK descriptor over a flat extent, a differencing VHD over its parent.
+struct Chain {
+  const char* name;
+  const char* make;  // a shell command in the test's folder, where the FAT16 volume is fat16.img
+};
+
+const std::string kVhdChild = std::string(VOLQUILL_SOURCE_DIR) + "/tests/host/containers/make_differencing_vhd.py";
+
+constexpr Chain kChains[] = {
+    {"overlay.qcow2", "qemu-img convert -O qcow2 fat16.img base.qcow2 && "
+                      "qemu-img create -q -f qcow2 -b base.qcow2 -F qcow2 overlay.qcow2"},
+    {"raw-base.qcow2", "qemu-img create -q -f qcow2 -b fat16.img -F raw raw-base.qcow2"},
+    {"two-over-raw.qcow2", "qemu-img create -q -f qcow2 -b fat16.img -F raw middle.qcow2 && "
+                           "qemu-img create -q -f qcow2 -o cluster_size=4096 -b middle.qcow2 -F qcow2 two-over-raw.qcow2"},
+    // The backing format's extension renamed to one nobody reads: the base's signature decides.
+    {"unrecorded.qcow2", "qemu-img create -q -f qcow2 -b fat16.img -F raw unrecorded.qcow2 && python3 -c '"
+                         "d=bytearray(open(\"unrecorded.qcow2\",\"rb\").read(65536)); i=d.find(bytes.fromhex(\"e2792aca\")); "
+                         "d[i:i+4]=bytes(4*[0x7e]); open(\"unrecorded.qcow2\",\"r+b\").write(d)'"},
+    {"v1-over-raw.qcow", "qemu-img create -q -f qcow -b fat16.img -F raw v1-over-raw.qcow"},
+    {"over-v1.qcow2", "qemu-img convert -O qcow fat16.img v1.qcow && "
+                      "qemu-img create -q -f qcow2 -b v1.qcow -F qcow over-v1.qcow2"},
+    {"delta.vmdk", "qemu-img convert -O vmdk fat16.img parent.vmdk && "
+                   "qemu-img create -q -f vmdk -b parent.vmdk -F vmdk delta.vmdk"},
+    {"by-hand.vmdk", "printf '# Disk DescriptorFile\\nversion=1\\nCID=fffffffe\\nparentCID=ffffffff\\n"
+                     "createType=\"monolithicFlat\"\\n\\n# Extent description\\nRW 40960 FLAT \"fat16.img\" 0\\n"
+                     "\\n# The Disk Data Base\\n#DDB\\n\\nddb.adapterType = \"ide\"\\n' > by-hand.vmdk"},
+    {"child.vhd", "qemu-img convert -O vpc fat16.img parent.vhd && python3 $V parent.vhd child.vhd 'C:\\disks\\parent.vhd'"},
+};
+
+TEST_F(ContainersTest, DisksOverTheDisksTheyStandOn) {
+  for (const Chain& c : kChains) {
+    RunCommand("cd " + Quote(dir_.path()) + " && V=" + Quote(kVhdChild) + " && " + c.make);
+    ExpectTaleOf(dir_ / c.name, disk_);
+  }
 }
 
 TEST_F(ContainersTest, ArchivedFloppies) {
@@ -114,7 +150,45 @@ constexpr Damage kDamages[] = {
      "drive D: the qcow image is damaged or incomplete"},
     {"orphan.qcow2", "qemu-img convert -O qcow2 $D gone.qcow2 && "
                      "qemu-img create -q -f qcow2 -b gone.qcow2 -F qcow2 orphan.qcow2 && rm gone.qcow2",
+     "drive D: its backing file $DIR/gone.qcow2 is not there"},
+    {"loop.qcow2", "qemu-img create -q -f qcow2 -u -b other.qcow2 -F qcow2 loop.qcow2 20M && "
+                   "qemu-img create -q -f qcow2 -u -b loop.qcow2 -F qcow2 other.qcow2 20M",
      "drive D: the qcow image is damaged or incomplete"},
+    // A file the image names that is no image: never opened to block, never read.
+    {"fifo.qcow2", "rm -f fifo && mkfifo fifo && qemu-img create -q -f qcow2 -u -b fifo -F raw fifo.qcow2 20M",
+     "drive D: its backing file $DIR/fifo is not a disk image (a FIFO)"},
+    {"device.qcow2", "qemu-img create -q -f qcow2 -u -b /dev/zero -F raw device.qcow2 20M",
+     "drive D: its backing file /dev/zero is not a disk image (a character device)"},
+    {"fifo.vhd", "rm -f fifo && mkfifo fifo && qemu-img convert -O vpc $F floppy.vhd && "
+                 "python3 $V floppy.vhd fifo.vhd 'C:\\fifo'",
+     "drive D: its parent $DIR/fifo is not a disk image (a FIFO)"},
+    {"fifo.vmdk", "rm -f fifo && mkfifo fifo && printf '# Disk DescriptorFile\\nversion=1\\nCID=fffffffe\\n"
+                  "parentCID=ffffffff\\ncreateType=\"monolithicFlat\"\\n\\n# Extent description\\n"
+                  "RW 2880 FLAT \"fifo\" 0\\n\\n# The Disk Data Base\\n#DDB\\n' > fifo.vmdk",
+     "drive D: its extent $DIR/fifo is not a disk image (a FIFO)"},
+    {"orphan.vmdk", "qemu-img convert -O vmdk $F gone.vmdk && qemu-img create -q -f vmdk -b gone.vmdk -F vmdk "
+                    "orphan.vmdk && rm gone.vmdk",
+     "drive D: its parent $DIR/gone.vmdk is not there"},
+    // What libqcow would read wrongly is refused by name.
+    {"zstd.qcow2", "qemu-img convert -O qcow2 -c -o compression_type=zstd $F zstd.qcow2",
+     "drive D: qcow2 image uses zstd compression, which this program does not read"},
+    {"subclusters.qcow2", "qemu-img convert -O qcow2 -o extended_l2=on $F subclusters.qcow2",
+     "drive D: qcow2 image uses extended L2 entries (subclusters), which this program does not read"},
+    {"external.qcow2", "qemu-img convert -O qcow2 -o data_file=external.raw $F external.qcow2",
+     "drive D: qcow2 image keeps its data in an external data file, which this program does not read"},
+    {"encrypted.qcow2", "qemu-img convert -O qcow2 --object secret,id=s,data=key -o encrypt.format=aes,"
+                        "encrypt.key-secret=s $F encrypted.qcow2",
+     "drive D: qcow image is encrypted, which this program does not read"},
+    // Bit 10 of the incompatible features, which no QEMU has defined.
+    {"future.qcow2", "qemu-img convert -O qcow2 $F future.qcow2 && printf '\\004' | "
+                     "dd of=future.qcow2 bs=1 seek=78 conv=notrunc status=none",
+     "drive D: qcow2 image uses incompatible feature bit 10, which this program does not read"},
+    {"on-vmdk.qcow2", "qemu-img convert -O vmdk $F base.vmdk && qemu-img create -q -f qcow2 -b base.vmdk -F vmdk "
+                      "on-vmdk.qcow2",
+     "drive D: its backing file $DIR/base.vmdk is recorded as vmdk, which this program reads under a qcow "
+     "overlay only as raw or qcow2"},
+    {"cut.vhdx", "qemu-img convert -O vhdx $D cut.vhdx && truncate -s 8192 cut.vhdx",
+     "drive D: the VHDX image is damaged or incomplete"},
     {"cut.vmdk", "qemu-img convert -O vmdk $D cut.vmdk && truncate -s 2048 cut.vmdk",
      "drive D: the VMDK image is damaged or incomplete"},
     {"cut.zip", "zip -q -j cut.zip $F && truncate -s 600 cut.zip", "drive D: the archive is damaged or incomplete"},
@@ -130,7 +204,7 @@ TEST_F(ContainersTest, DamagedContainersEndInTheErrorStop) {
   for (const Damage& d : kDamages) {
     SCOPED_TRACE(d.name);
     RunCommand("cd " + Quote(dir_.path()) + " && D=" + Quote(disk_) + " F=" + Quote(floppy_) + " W=" +
-               Quote(kImdWriter) + " && " + d.make);
+               Quote(kImdWriter) + " V=" + Quote(kVhdChild) + " && " + d.make);
     std::string path = dir_ / d.name;
     std::string before = FileHash(path);
     Tale tale = SurveyDrive({{'D', path}}, 'D', dir_.path());
@@ -139,7 +213,9 @@ TEST_F(ContainersTest, DamagedContainersEndInTheErrorStop) {
     host::MakeDriveVolumes({{'D', path}}, dir_.path(), &problems);
     std::vector<std::string> want;
     // The line names the file after the letter.
-    if (*d.problem) want.push_back(std::string(d.problem).insert(9, path + ": "));
+    std::string line = d.problem;
+    if (size_t at = line.find("$DIR"); at != std::string::npos) line.replace(at, 4, dir_.path());
+    if (!line.empty()) want.push_back(line.insert(9, path + ": "));
     EXPECT_EQ(problems, want);
     EXPECT_EQ(FileHash(path), before);
   }

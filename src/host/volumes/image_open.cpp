@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+#include "host/volumes/image_open.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace host {
+namespace {
+
+// What a file that is no image is, as the user is told.
+const char* KindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+
+ImageDescriptor Failed(int fd, int error) {
+  if (fd >= 0) close(fd);
+  ImageDescriptor opened;
+  opened.error = error;
+  return opened;
+}
+
+}  // namespace
+
+ImageDescriptor OpenImageDescriptor(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return Failed(-1, errno);
+  struct stat facts {};
+  if (fstat(fd, &facts) != 0) return Failed(fd, errno);
+  if (!S_ISREG(facts.st_mode) && !S_ISBLK(facts.st_mode)) {
+    ImageDescriptor opened = Failed(fd, 0);
+    opened.kind = KindOf(facts.st_mode);
+    return opened;
+  }
+  // Now that it is known to be an image, its reads may wait for it.
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return Failed(fd, errno);
+  // A block device's size is where its end is.
+  off_t end = S_ISBLK(facts.st_mode) ? lseek(fd, 0, SEEK_END) : facts.st_size;
+  if (end < 0) return Failed(fd, errno);
+  ImageDescriptor opened;
+  opened.fd = fd;
+  opened.size = static_cast<uint64_t>(end);
+  return opened;
+}
+
+std::string OpenProblem(const std::string& path, const ImageDescriptor& opened) {
+  if (opened.kind) return path + " is not a disk image (" + opened.kind + ")";
+  switch (opened.error) {
+    case ENOENT:
+      return path + " is not there";
+    case EACCES:
+    case EPERM:
+      return path + " may not be read";
+    case EMFILE:
+    case ENFILE:
+      return path + " cannot be opened: too many files are open";
+    case ENOMEM:
+      return path + " cannot be opened: memory ran out";
+    default:
+      return path + " cannot be opened: " + std::strerror(opened.error);
+  }
+}
+
+}  // namespace host

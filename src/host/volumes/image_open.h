@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+// How every file a drive needs is opened, the image itself and each file
+// it names (a VHD's parent, a qcow2's backing file, a VMDK's extents): by
+// the program, never by a library, and only as an image. The open never
+// blocks (a FIFO without a writer would hold it for ever) and never takes
+// a terminal; what it opened goes on only when it is a regular file or a
+// block device, so a FIFO, a serial port or a folder named by a hostile
+// image is refused before a byte is read from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+struct ImageDescriptor {
+  int fd = -1;             // open, blocking again, close-on-exec; -1 when not
+  uint64_t size = 0;       // its bytes (a block device's too)
+  int error = 0;           // errno of the open that failed
+  const char* kind = nullptr;  // what it is instead of an image: "a FIFO", ...
+};
+
+ImageDescriptor OpenImageDescriptor(const std::string& path);
+
+// The line for the user when OpenImageDescriptor failed: the path and why.
+std::string OpenProblem(const std::string& path, const ImageDescriptor& opened);
+
+}  // namespace host
