@@ -6,9 +6,9 @@
 
 namespace host {
 
-void ShareWork(unsigned, void (*work)(void*), void* context, void (*own)(void*)) {
-  if (own != nullptr) own(context);
-  work(context);
+void ShareWork(unsigned, const std::function<void()>& work, const std::function<void()>& own) {
+  if (own) own();
+  work();
 }
 
 unsigned UsableProcessors() { return 1; }

@@ -231,27 +231,26 @@ struct ProbePass {
   }
 };
 
-void RunWorker(void* argument) {
-  auto* pass = static_cast<ProbePass*>(argument);
+void RunWorker(ProbePass& pass) {
   // A descriptor of its own, so that the threads share no open file; the
   // shared one serves if none can be had.
-  int fd = openat(pass->dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  pass->Run(fd >= 0 ? fd : pass->dir_fd);
+  int fd = openat(pass.dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  pass.Run(fd >= 0 ? fd : pass.dir_fd);
   if (fd >= 0) close(fd);
 }
 
-void NameEntries(void* argument) { AssignShortNames(*static_cast<ProbePass*>(argument)->names); }
+void NameEntries(ProbePass& pass) { AssignShortNames(*pass.names); }
 
 void ProbeAll(ProbePass& pass, unsigned most_threads) {
   size_t count = pass.entries->size() - pass.first;
   unsigned threads = std::min<unsigned>(
       {UsableProcessors(), most_threads, static_cast<unsigned>(count / kEntriesPerThread + 1)});
   if (threads <= 1) {
-    NameEntries(&pass);
+    NameEntries(pass);
     pass.Run(pass.dir_fd);
     return;
   }
-  ShareWork(threads, RunWorker, &pass, NameEntries);
+  ShareWork(threads, [&pass] { RunWorker(pass); }, [&pass] { NameEntries(pass); });
 }
 
 // "." and "..", which DOS lists first in every directory but the root.

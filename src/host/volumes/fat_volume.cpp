@@ -356,10 +356,9 @@ struct FreeCount {
 // A thread's share, with one of the buffers the count was given: buffers
 // from the calling thread, as a thread of its own would take its first
 // memory from a new arena of the allocator.
-void TakeBlocks(void* argument) {
-  auto* count = static_cast<FreeCount*>(argument);
-  unsigned slot = count->next_slot.fetch_add(1, std::memory_order_relaxed);
-  if (slot < count->buffers.size()) count->Take(count->buffers[slot].get());
+void TakeBlocks(FreeCount& count) {
+  unsigned slot = count.next_slot.fetch_add(1, std::memory_order_relaxed);
+  if (slot < count.buffers.size()) count.Take(count.buffers[slot].get());
 }
 
 }  // namespace
@@ -377,7 +376,7 @@ Status FatVolume::CountFree(uint64_t& free) {
   for (unsigned t = 0; t < threads; ++t) {
     count.buffers.push_back(std::make_unique_for_overwrite<uint8_t[]>(count.BufferBytes()));
   }
-  ShareWork(threads, TakeBlocks, &count);
+  ShareWork(threads, [&count] { TakeBlocks(count); });
   if (count.failed) return count.failure;
   free = count.free;
   return {};

@@ -8,14 +8,17 @@
 // to the calling thread. A host without threads runs the work once, here.
 #pragma once
 
+#include <functional>
+
 namespace host {
 
-// Runs work(context) on this thread and on up to threads - 1 more, and
-// returns once every one has returned. work must not throw. own, where
-// given, runs first on this thread while the others have begun the work
-// (a job of the caller's that the work does not wait for); what it throws
-// is thrown again once they are done.
-void ShareWork(unsigned threads, void (*work)(void*), void* context, void (*own)(void*) = nullptr);
+// Runs work() on this thread and on up to threads - 1 more, and returns
+// once every one has returned. work must not throw. own, where given, runs
+// first on this thread while the others have begun the work (a job of the
+// caller's that the work does not wait for); what it throws is thrown
+// again once they are done.
+void ShareWork(unsigned threads, const std::function<void()>& work,
+               const std::function<void()>& own = nullptr);
 
 // The processors this process may run on (taskset, cgroups), not all the
 // machine has: more threads than that only cost.

@@ -18,22 +18,18 @@ constexpr unsigned kMostThreads = 64;
 // A worker needs little: its calls and a buffer of its own on the heap.
 constexpr size_t kWorkerStack = 256 * 1024;
 
-struct Start {
-  void (*work)(void*);
-  void* context;
-};
-
-void* RunStart(void* argument) {
-  const Start* start = static_cast<const Start*>(argument);
-  start->work(start->context);
+void* RunWork(void* argument) {
+  (*static_cast<const std::function<void()>*>(argument))();
   return nullptr;
 }
 
 }  // namespace
 
-void ShareWork(unsigned threads, void (*work)(void*), void* context, void (*own)(void*)) {
+void ShareWork(unsigned threads, const std::function<void()>& work,
+               const std::function<void()>& own) {
   threads = std::clamp(threads, 1u, kMostThreads);
-  Start start{work, context};
+  // pthread_create passes a void*: the work itself, unchanged.
+  void* work_argument = const_cast<std::function<void()>*>(&work);
   pthread_t started[kMostThreads];
   unsigned running = 0;
   if (threads > 1) {
@@ -41,23 +37,23 @@ void ShareWork(unsigned threads, void (*work)(void*), void* context, void (*own)
     bool have_attributes = pthread_attr_init(&attributes) == 0;
     if (have_attributes) pthread_attr_setstacksize(&attributes, kWorkerStack);
     for (unsigned t = 1; t < threads; ++t) {
-      if (pthread_create(&started[running], have_attributes ? &attributes : nullptr, RunStart, &start) != 0) {
+      if (pthread_create(&started[running], have_attributes ? &attributes : nullptr, RunWork, work_argument) != 0) {
         break;
       }
       ++running;
     }
     if (have_attributes) pthread_attr_destroy(&attributes);
   }
-  // The others use the context until they are joined, whatever own does.
+  // The others use the work's state until they are joined, whatever own does.
   std::exception_ptr failure;
-  if (own != nullptr) {
+  if (own) {
     try {
-      own(context);
+      own();
     } catch (...) {
       failure = std::current_exception();
     }
   }
-  work(context);
+  work();
   for (unsigned t = 0; t < running; ++t) pthread_join(started[t], nullptr);
   if (failure) std::rethrow_exception(failure);
 }

@@ -41,7 +41,7 @@ TEST(ShareWork, EveryPieceOnceOnAnyNumberOfThreads) {
   for (unsigned threads : {0u, 1u, 2u, 4u, 64u}) {
     SCOPED_TRACE(threads);
     Pieces pieces;
-    ShareWork(threads, TakePieces, &pieces, OwnJob);
+    ShareWork(threads, [&pieces] { TakePieces(&pieces); }, [&pieces] { OwnJob(&pieces); });
     EXPECT_EQ(pieces.done.load(), Pieces::kCount);
     for (const auto& times : pieces.times) ASSERT_EQ(times.load(), 1);
     EXPECT_EQ(pieces.own_thread, std::this_thread::get_id());
@@ -51,7 +51,8 @@ TEST(ShareWork, EveryPieceOnceOnAnyNumberOfThreads) {
 TEST(ShareWork, WhatTheOwnJobThrowsComesAfterTheWork) {
   Pieces pieces;
   pieces.own_throws = true;
-  EXPECT_THROW(ShareWork(4, TakePieces, &pieces, OwnJob), std::bad_alloc);
+  EXPECT_THROW(ShareWork(4, [&pieces] { TakePieces(&pieces); }, [&pieces] { OwnJob(&pieces); }),
+               std::bad_alloc);
   // The others were not left running over a context that is gone.
   EXPECT_EQ(pieces.done.load(), Pieces::kCount);
   EXPECT_EQ(pieces.own_thread, std::this_thread::get_id());
