@@ -38,7 +38,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/Sources.cmake)
 file(GLOB VOLQUILL_WEB_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/host/kernel/*.cpp ${CMAKE_SOURCE_DIR}/src/host/volumes/*.cpp
   ${CMAKE_SOURCE_DIR}/src/web/*.cpp)
-list(FILTER VOLQUILL_WEB_SOURCES EXCLUDE REGEX "/(drive_table|kernel_dos|shared_work_threads)\\.cpp$")
+list(FILTER VOLQUILL_WEB_SOURCES EXCLUDE REGEX "/(drive_table|host_dos|shared_work_threads)\\.cpp$")
 list(APPEND VOLQUILL_WEB_SOURCES ${VOLQUILL_CORE_SOURCES}
   ${CMAKE_SOURCE_DIR}/src/host/events/key_parser.cpp
   ${CMAKE_SOURCE_DIR}/src/host/charset/cp437.cpp

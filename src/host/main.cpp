@@ -26,7 +26,7 @@
 #include "host/drive_list.h"
 #include "host/terminal/glyph_table.h"
 #include "host/events/tick_clock.h"
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "host/last_resort.h"
 #include "host/events/event_loop.h"
 #include "host/events/terminal_keyboard.h"
@@ -182,7 +182,7 @@ int TellTale(std::string command_tail, host::DriveTable drives, const std::strin
       on_blink = [&display](bool shown) { display->SetBlinkShown(shown); };
     }
     host::BlinkingClock clock(host_clock, std::move(on_blink));
-    auto dos = host::MakeKernelDos(std::move(drives), working_directory);
+    auto dos = host::MakeHostDos(std::move(drives), working_directory);
     host::PosixProcess process(
         screen,
         {std::move(command_tail), !streams.keys_from_terminal, !streams.screen_on_terminal,

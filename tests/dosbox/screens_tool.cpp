@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "support/fake_pc.h"
 #include "tale/driver.h"
 
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     settings[setting[0]] = setting.substr(2);
   }
 
-  auto dos = host::MakeKernelDos(settings, argv[2]);
+  auto dos = host::MakeHostDos(settings, argv[2]);
   fake::FakePlatform platform(*dos);
   platform.process.set_tail(argv[3]);
   // As many as VQTEST.COM records before it gives up.

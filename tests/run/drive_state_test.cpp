@@ -14,7 +14,7 @@
 
 #include "../dos/memory_dos.h"
 #include "fixtures.h"
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "run_harness.h"
 #include "tale_screens.h"
 
@@ -137,8 +137,8 @@ class HostDriveState : public ::testing::Test {
     std::ofstream(folder / "README.TXT") << "read me";
   }
 
-  std::unique_ptr<host::KernelDos> Kernel(const std::string& drive_a) {
-    return host::MakeKernelDos({{'A', drive_a}, {'C', folder.path()}}, folder / "DOCS");
+  std::unique_ptr<host::HostDos> Kernel(const std::string& drive_a) {
+    return host::MakeHostDos({{'A', drive_a}, {'C', folder.path()}}, folder / "DOCS");
   }
 
   run_test::TempDir folder;
@@ -168,7 +168,7 @@ TEST_F(HostDriveState, AnImageThatHoldsNoFileSystemIsADiskMediaError) {
 }
 
 TEST_F(HostDriveState, AnUnmappedLetterIsDeviceUnavailable) {
-  auto dos = host::MakeKernelDos({{'C', folder.path()}}, folder / "DOCS");
+  auto dos = host::MakeHostDos({{'C', folder.path()}}, folder / "DOCS");
   WholeRun run(*dos, " Q:", "C");
   run.Go();
   EXPECT_EQ(run.status, 1);
@@ -179,7 +179,7 @@ TEST_F(HostDriveState, AnUnmappedLetterIsDeviceUnavailable) {
 
 TEST_F(HostDriveState, TheExaminedDriveGoesBackToItsDirectory) {
   // Without an argument C: is examined from \DOCS and returns there.
-  auto dos = host::MakeKernelDos({{'C', folder.path()}}, folder / "DOCS");
+  auto dos = host::MakeHostDos({{'C', folder.path()}}, folder / "DOCS");
   WholeRun run(*dos, "", "C");
   run.Go();
   EXPECT_EQ(run.status, 0);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "run_harness.h"
 #include "tale_screens.h"
 
@@ -87,7 +87,7 @@ class ImageRuns : public ::testing::Test {
   // The image as drive A:, a folder as C: and the current directory.
   void RunOver(const Image& image, const Tale& want) {
     mkdir((folder / "c").c_str(), 0755);
-    auto dos = host::MakeKernelDos({{'A', image.path()}, {'C', folder / "c"}}, folder / "c");
+    auto dos = host::MakeHostDos({{'A', image.path()}, {'C', folder / "c"}}, folder / "c");
     WholeRun run(*dos, " A:", "AC");
     run.Go();
     ExpectPages(run, want);
@@ -186,7 +186,7 @@ class FolderRuns : public ::testing::Test {
     want.active_drive = "D:";
     run_test::CountAsTheCensusDoes(run_test::FolderRoot(root), want);
     for (int attempt = 1;; ++attempt) {
-      auto dos = host::MakeKernelDos({{'C', folder / "c"}, {'D', root}}, folder / "c");
+      auto dos = host::MakeHostDos({{'C', folder / "c"}, {'D', root}}, folder / "c");
       run_test::FolderSpace before = run_test::SpaceOf(root);
       WholeRun run(*dos, " D:", "CD");
       run.Go();

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "host/kernel/kernel_fixtures.h"
 #include "tale_screens.h"
 

@@ -25,7 +25,7 @@
 #include "host/events/blinking_clock.h"
 #include "host/charset/cp437.h"
 #include "host/terminal/glyph_table.h"
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "host/terminal/display.h"
 #include "host/terminal/renderer.h"
 #include "support/fake_pc.h"
@@ -138,7 +138,7 @@ class TerminalRun {
   }
 
   void Go() {
-    auto dos = host::MakeKernelDos({{'C', folder_.path()}}, folder_.path());
+    auto dos = host::MakeHostDos({{'C', folder_.path()}}, folder_.path());
     fake::FakePlatform platform(*dos);
     platform.clock.set_time(pc::TimeOfDay{21, 7, 33, 0});
     host::TerminalDisplay display(

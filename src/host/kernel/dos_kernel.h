@@ -12,12 +12,12 @@
 #include "host/kernel/drive_table.h"
 #include "host/kernel/dos_path.h"
 #include "host/kernel/find_record.h"
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "host/kernel/listing_cache.h"
 
 namespace host {
 
-class DosKernel final : public KernelDos {
+class DosKernel final : public HostDos {
  public:
   // Starts on the host-directory drive that holds the working directory,
   // in the directory the working directory is.

@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
 // The terminal build's DOS: the kernel made from the drive settings.
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 
 #include "host/kernel/dos_kernel.h"
 
 namespace host {
 
-std::unique_ptr<KernelDos> MakeKernelDos(const DriveSettings& settings, const std::string& working_directory) {
+std::unique_ptr<HostDos> MakeHostDos(const DriveSettings& settings, const std::string& working_directory) {
   return std::make_unique<DosKernel>(MakeDriveTable(settings, working_directory), working_directory);
 }
 
-std::unique_ptr<KernelDos> MakeKernelDos(DriveTable table, const std::string& working_directory) {
+std::unique_ptr<HostDos> MakeHostDos(DriveTable table, const std::string& working_directory) {
   return std::make_unique<DosKernel>(std::move(table), working_directory);
 }
 
-std::unique_ptr<KernelDos> MakeKernelDos(const std::map<char, std::string>& settings,
+std::unique_ptr<HostDos> MakeHostDos(const std::map<char, std::string>& settings,
                                          const std::string& working_directory) {
-  return MakeKernelDos(DriveSettingsFromKeys(settings), working_directory);
+  return MakeHostDos(DriveSettingsFromKeys(settings), working_directory);
 }
 
 }  // namespace host

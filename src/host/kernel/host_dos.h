@@ -16,9 +16,9 @@
 namespace host {
 
 // A DOS kernel that the host owns (pc::Dos itself is never deleted through).
-class KernelDos : public pc::Dos {
+class HostDos : public pc::Dos {
  public:
-  virtual ~KernelDos() = default;
+  virtual ~HostDos() = default;
   // The lines that name the problems of the drives used so far
   // ("drive A: floppy.img: No such file or directory").
   virtual std::vector<std::string> DriveProblemLines() const = 0;
@@ -27,12 +27,12 @@ class KernelDos : public pc::Dos {
 // The kernel for the settings. C: is "/" unless a setting says otherwise;
 // the current drive and directory come from the working directory (an
 // absolute host path).
-std::unique_ptr<KernelDos> MakeKernelDos(const DriveSettings& settings, const std::string& working_directory);
+std::unique_ptr<HostDos> MakeHostDos(const DriveSettings& settings, const std::string& working_directory);
 // The kernel over a drive table made already.
-std::unique_ptr<KernelDos> MakeKernelDos(DriveTable table, const std::string& working_directory);
+std::unique_ptr<HostDos> MakeHostDos(DriveTable table, const std::string& working_directory);
 // The same for settings in the short form (a letter or a disk's digit as
 // the key), as tests write them.
-std::unique_ptr<KernelDos> MakeKernelDos(const std::map<char, std::string>& settings,
+std::unique_ptr<HostDos> MakeHostDos(const std::map<char, std::string>& settings,
                                          const std::string& working_directory);
 
 }  // namespace host

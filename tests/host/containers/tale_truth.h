@@ -18,7 +18,7 @@
 #include "dos/dos_services.h"
 #include "host/kernel/dos_kernel.h"
 #include "host/kernel/drive_table.h"
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "host/kernel/kernel_fixtures.h"
 #include "screen/console.h"
 #include "support/fake_pc.h"

@@ -20,7 +20,7 @@
 #include <map>
 #include <sstream>
 
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "host/kernel/kernel_fixtures.h"
 
 namespace host {
@@ -100,7 +100,7 @@ class KingdomTest : public ::testing::Test {
       std::ofstream big(At("big.bin"));
     }
     ASSERT_EQ(truncate(At("big.bin").c_str(), 5LL << 30), 0);
-    dos_ = MakeKernelDos({{'D', root_}}, root_);
+    dos_ = MakeHostDos({{'D', root_}}, root_);
     dos_->SetCriticalErrorHandler(&handler_);
   }
   void TearDown() override {
@@ -111,7 +111,7 @@ class KingdomTest : public ::testing::Test {
 
   std::unique_ptr<kernel_test::TempDir> dir_;
   std::string root_;
-  std::unique_ptr<KernelDos> dos_;
+  std::unique_ptr<HostDos> dos_;
   kernel_test::ThrowingHandler handler_;
 };
 
@@ -279,7 +279,7 @@ TEST_F(KingdomTest, ListsADirectoryOnce) {
   EXPECT_EQ(dos_->GetAttributes("LATE.TXT", attributes), pc::kFileNotFound);
   // A new kernel lists anew, with the same names.
   std::vector<Found> before = FindAll(*dos_, "*.*", 0x16);
-  auto fresh = MakeKernelDos({{'D', root_}}, root_);
+  auto fresh = MakeHostDos({{'D', root_}}, root_);
   std::vector<Found> after = FindAll(*fresh, "*.*", 0x16);
   ASSERT_EQ(after.size(), before.size() + 1);
   ASSERT_EQ(after[9].name, "LATE.TXT");
@@ -341,7 +341,7 @@ TEST_F(KingdomTest, StartsInTheWorkingDirectory) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.working_directory);
-    auto dos = MakeKernelDos(c.settings, c.working_directory);
+    auto dos = MakeHostDos(c.settings, c.working_directory);
     EXPECT_EQ(dos->CurrentDrive(), c.drive);
     std::string got = CurrentDirectory(*dos);
     if (c.directory.rfind("...", 0) == 0) {
@@ -356,7 +356,7 @@ TEST_F(KingdomTest, StartsInTheWorkingDirectory) {
 }
 
 TEST_F(KingdomTest, ChangeDirectoryKeepsEachDrivesOwn) {
-  auto dos = MakeKernelDos({{'D', root_}, {'E', At("sub")}}, At("sub"));
+  auto dos = MakeHostDos({{'D', root_}, {'E', At("sub")}}, At("sub"));
   ASSERT_EQ(dos->CurrentDrive(), 4);
   dos->SelectDisk(kDriveD);
   struct {
@@ -420,7 +420,7 @@ TEST(HostDrive, DirectoriesDeeperThanDosAllowsUpToTheCapacity) {
     }
   }
   close(fd);
-  auto dos = MakeKernelDos({{'D', dir.path()}}, dir.path());
+  auto dos = MakeHostDos({{'D', dir.path()}}, dir.path());
   std::string down;
   for (int level = 0; level < 455; ++level) down += "DEEP0123\\";
   ASSERT_EQ(dos->ChangeDirectory(down.c_str()), 0);
@@ -462,7 +462,7 @@ TEST(HostDrive, CensusOfALargeRootAgreesWithFind) {
         WriteFile(name, "", i % 4 == 0 ? 0444 : 0644);
     }
   }
-  auto dos = MakeKernelDos({{'D', dir.path()}}, dir.path());
+  auto dos = MakeHostDos({{'D', dir.path()}}, dir.path());
   int entries = 0, hidden = 0, system = 0, read_only = 0, directories = 0, hidden_directories = 0;
   for (int census = 0; census < 2; ++census) {
     ASSERT_EQ(dos->FindFirst("*.*", 0), 0);
@@ -518,7 +518,7 @@ TEST(HostDrive, CensusOfALargeRootAgreesWithFind) {
 TEST(HostDrive, FreeSpaceAsStatSeesIt) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
-  auto dos = MakeKernelDos({{'D', dir.path()}}, dir.path());
+  auto dos = MakeHostDos({{'D', dir.path()}}, dir.path());
   std::string command = "stat -f -c '%S %a %b' " + Quote(dir.path());
   std::istringstream before(RunCommand(command));
   pc::DiskFree free = dos->GetDiskFree(kDriveD + 1);
@@ -543,7 +543,7 @@ TEST(HostDrive, UnmappedDrivesAreNoDrives) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
   kernel_test::ThrowingHandler handler;
-  auto dos = MakeKernelDos({{'C', ""}, {'D', dir.path()}}, dir.path());
+  auto dos = MakeHostDos({{'C', ""}, {'D', dir.path()}}, dir.path());
   dos->SetCriticalErrorHandler(&handler);
   ASSERT_EQ(dos->CurrentDrive(), kDriveD);
   for (uint8_t drive : {0, 2, 4, 25, 26, 200, 255}) {
@@ -568,7 +568,7 @@ TEST(HostDrive, APathThatDoesNotExistIsADriveNotReady) {
   TempDir dir;
   ASSERT_TRUE(dir.ok());
   kernel_test::ThrowingHandler handler;
-  auto dos = MakeKernelDos({{'A', dir / "no-floppy.img"}, {'B', dir / "no-directory"}}, dir.path());
+  auto dos = MakeHostDos({{'A', dir / "no-floppy.img"}, {'B', dir / "no-directory"}}, dir.path());
   dos->SetCriticalErrorHandler(&handler);
   for (uint8_t drive : {0, 1}) {
     SCOPED_TRACE(drive);
@@ -631,7 +631,7 @@ TEST(HostDrive, ADirectoryTheUserMayNotRead) {
   constexpr uid_t kNobody = 65534;
   EffectiveUser nobody(kNobody);
   ASSERT_TRUE(nobody.ok());
-  auto dos = MakeKernelDos({{'D', dir.path()}}, dir.path());
+  auto dos = MakeHostDos({{'D', dir.path()}}, dir.path());
   kernel_test::ThrowingHandler handler;
   dos->SetCriticalErrorHandler(&handler);
   EXPECT_EQ(dos->ChangeDirectory("LOCKED"), pc::kAccessDenied);
@@ -648,7 +648,7 @@ TEST(HostDrive, ADirectoryTheUserMayNotRead) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code, pc::CriticalCode::kSharingViolation);
   // A whole drive the user may not read.
-  auto locked = MakeKernelDos({{'D', dir / "locked"}}, dir.path());
+  auto locked = MakeHostDos({{'D', dir / "locked"}}, dir.path());
   locked->SetCriticalErrorHandler(&handler);
   error = CriticalErrorOf([&] { locked->FindFirst("D:\\*.*", 0x16); });
   ASSERT_TRUE(error);
@@ -686,7 +686,7 @@ TEST(HostDrive, StoredAttributeValues) {
     SetDosAttrib(*dir / c.name, c.value);
     want.push_back({c.name, c.want, 0});
   }
-  auto dos = MakeKernelDos({{'D', dir->path()}}, dir->path());
+  auto dos = MakeHostDos({{'D', dir->path()}}, dir->path());
   EXPECT_EQ(FindAll(*dos, "*.*", 0x16), want);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -722,7 +722,7 @@ TEST(HostDrive, StoredValuesAmongManyEntriesWithout) {
   stored("E.TXT", "0x23", 0x23);
   plain('F', 9);
   stored("G.TXT", "0x26", 0x26);
-  auto dos = MakeKernelDos({{'D', dir->path()}}, dir->path());
+  auto dos = MakeHostDos({{'D', dir->path()}}, dir->path());
   EXPECT_EQ(FindAll(*dos, "*.*", 0x16), want);
 }
 
@@ -766,7 +766,7 @@ TEST(HostDrive, AnEntryThatCannotBeExaminedIsStillThere) {
   int status = AsNobody([&] {
     struct stat st;
     if (stat((dir / "peek").c_str(), &st) == 0 || errno != EACCES) return false;  // the fault is real
-    auto dos = MakeKernelDos({{'D', dir.path()}}, dir.path());
+    auto dos = MakeHostDos({{'D', dir.path()}}, dir.path());
     kernel_test::ThrowingHandler handler;
     dos->SetCriticalErrorHandler(&handler);
     std::vector<Found> got;
@@ -795,7 +795,7 @@ TEST(HostDrive, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
     close(fd);
   }
   auto listed = [&] {
-    auto dos = MakeKernelDos({{'D', dir.path()}}, dir.path());
+    auto dos = MakeHostDos({{'D', dir.path()}}, dir.path());
     return FindAll(*dos, "*.*", 0x16);
   };
   std::vector<Found> want = listed();
@@ -816,7 +816,7 @@ TEST(HostDrive, ThreadsThatCannotStartLeaveTheWorkToTheOthers) {
 
 TEST(HostDrive, AnEmptySettingIsNoDriveAsAnUnmappedLetterIs) {
   kernel_test::ThrowingHandler handler;
-  auto dos = MakeKernelDos({{'C', ""}}, "/");
+  auto dos = MakeHostDos({{'C', ""}}, "/");
   dos->SetCriticalErrorHandler(&handler);
   // No drive at all: the current drive's letter names none, and using it
   // is DOS's "unknown unit", which the tale tells as "Device unavailable",

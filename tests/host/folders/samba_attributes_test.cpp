@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "dos/dos_services.h"
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "host/kernel/kernel_fixtures.h"
 #include "survey/disk_census.h"
 #include "survey/root_file_census.h"
@@ -157,7 +157,7 @@ TEST(SambaAttributes, TheCensusCountsWhatSmbclientSet) {
   ssize_t length = getxattr((share + "/GHOST.TXT").c_str(), "user.DOSATTRIB", value, sizeof value);
   ASSERT_GT(length, 16) << "Samba stored no record";
 
-  auto dos = MakeKernelDos({{'D', share}}, share);
+  auto dos = MakeHostDos({{'D', share}}, share);
   vq::DosRoutines routines{*dos};
   vq::DiskCensus census = vq::TakeCensus(routines);
   EXPECT_EQ(census.root_entry_count, 8);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "kernel_fixtures.h"
 
 namespace host {
@@ -33,7 +33,7 @@ class DriveTableTest : public testing::Test {
     std::optional<pc::CriticalError> error;
     std::vector<std::string> lines;
   };
-  Used UseDrive(KernelDos& dos, char letter) {
+  Used UseDrive(HostDos& dos, char letter) {
     kernel_test::ThrowingHandler handler;
     dos.SetCriticalErrorHandler(&handler);
     Used used;
@@ -51,7 +51,7 @@ TEST_F(DriveTableTest, ADriveIsOpenedWhenItIsUsed) {
   std::string fifo = dir_ / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::string missing = dir_ / "missing.img";
-  auto dos = MakeKernelDos({{'A', floppy_}, {'Y', fifo}, {'Z', missing}}, dir_.path());
+  auto dos = MakeHostDos({{'A', floppy_}, {'Y', fifo}, {'Z', missing}}, dir_.path());
   Used a = UseDrive(*dos, 'A');
   EXPECT_FALSE(a.error);
   EXPECT_EQ(a.lines, std::vector<std::string>{}) << "a drive nobody used was opened";
@@ -85,7 +85,7 @@ TEST_F(DriveTableTest, EveryProblemNamesItsCause) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    auto dos = MakeKernelDos({{'D', c.path}}, dir_.path());
+    auto dos = MakeHostDos({{'D', c.path}}, dir_.path());
     Used used = UseDrive(*dos, 'D');
     ASSERT_TRUE(used.error);
     EXPECT_EQ(used.error->code, c.code);
@@ -97,7 +97,7 @@ TEST_F(DriveTableTest, AnImageTheUserMayNotReadIsSaidToBeSo) {
   ASSERT_EQ(chmod(floppy_.c_str(), 0600), 0);
   ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
   ASSERT_EQ(seteuid(65534), 0);
-  auto dos = MakeKernelDos({{'A', floppy_}}, "/");
+  auto dos = MakeHostDos({{'A', floppy_}}, "/");
   Used used = UseDrive(*dos, 'A');
   EXPECT_EQ(seteuid(0), 0);
   ASSERT_TRUE(used.error);
@@ -114,7 +114,7 @@ TEST_F(DriveTableTest, ADiskThatCannotBeReadLosesOnlyItsOwnLetters) {
              "printf 'label: dos\\nstart=2048, type=6\\n' | sfdisk -q disk.img && " +
              "mkfs.fat -F 16 --offset 2048 -n PRIMARY disk.img 14336 >/dev/null");
   std::string missing = dir_ / "gone.img";
-  auto dos = MakeKernelDos({{'0', missing}, {'1', disk}}, dir_.path());
+  auto dos = MakeHostDos({{'0', missing}, {'1', disk}}, dir_.path());
   EXPECT_EQ(dos->DriveProblemLines(), std::vector<std::string>{"drive C: " + missing + ": No such file or directory"});
   Used c = UseDrive(*dos, 'C');
   ASSERT_TRUE(c.error);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "host/kernel/kernel_fixtures.h"
 
 namespace {
@@ -91,7 +91,7 @@ class PathDriveTest : public testing::Test {
   // The tale's start for these arguments over these settings.
   struct Started {
     host::TaleStart start;
-    std::unique_ptr<host::KernelDos> dos;
+    std::unique_ptr<host::HostDos> dos;
   };
   Started Start(std::vector<std::string> arguments, const std::map<char, std::string>& settings = {}) {
     arguments.insert(arguments.begin(), "volquill");
@@ -100,7 +100,7 @@ class PathDriveTest : public testing::Test {
     host::DriveTable table = host::MakeDriveTable(host::DriveSettingsFromKeys(settings), dir_.path());
     Started started;
     started.start = host::StartTale(static_cast<int>(argv.size()), argv.data(), 1, dir_.path(), table);
-    started.dos = host::MakeKernelDos(std::move(table), dir_.path());
+    started.dos = host::MakeHostDos(std::move(table), dir_.path());
     return started;
   }
 
@@ -114,7 +114,7 @@ struct Figures {
   std::vector<kernel_test::Found> root;
 };
 
-Figures FiguresOf(host::KernelDos& dos, char letter) {
+Figures FiguresOf(host::HostDos& dos, char letter) {
   Figures figures;
   figures.free = dos.GetDiskFree(static_cast<uint8_t>(letter - 'A' + 1));
   figures.root = kernel_test::FindAll(dos, std::string(1, letter) + ":\\*.*", 0x16);
@@ -149,7 +149,7 @@ TEST_F(PathDriveTest, APathIsTheDriveDosWouldHaveGivenIt) {
     EXPECT_EQ(started.start.refusal, "");
     ASSERT_EQ(started.start.tail, c.tail);
     char letter = c.tail[0];
-    auto mapped = host::MakeKernelDos({{letter, c.path}}, dir_.path());
+    auto mapped = host::MakeHostDos({{letter, c.path}}, dir_.path());
     Figures path = FiguresOf(*started.dos, letter), setting = FiguresOf(*mapped, letter);
     EXPECT_GT(path.free.total_clusters, 0u);
     EXPECT_EQ(path.free.total_clusters, setting.free.total_clusters);

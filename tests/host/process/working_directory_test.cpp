@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "host/kernel/kernel_fixtures.h"
 
 namespace {
@@ -32,7 +32,7 @@ TEST(WorkingDirectory, BeyondPathMaxStillFindsItsDrive) {
     ++depth;
   }
   std::string got = host::WorkingDirectory();
-  auto dos = host::MakeKernelDos({{'D', dir.path()}}, got);
+  auto dos = host::MakeHostDos({{'D', dir.path()}}, got);
   char current[pc::kCurrentDirectoryCapacity] = {};
   uint16_t error = dos->GetCurrentDirectory(0, current, sizeof current);
   // Out again, removing the folders on the way: their whole path is too

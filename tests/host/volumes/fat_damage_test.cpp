@@ -10,7 +10,7 @@
 #include <functional>
 #include <random>
 
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "host/kernel/kernel_fixtures.h"
 
 namespace host {
@@ -91,12 +91,12 @@ class DamagedImageTest : public ::testing::Test {
                               const std::string& path = "A:\\") {
     struct {
       const char* what;
-      std::function<void(KernelDos&)> call;
+      std::function<void(HostDos&)> call;
     } calls[] = {
-        {"GetDiskFree", [](KernelDos& dos) { dos.GetDiskFree(1); }},
-        {"FindFirst", [&](KernelDos& dos) { dos.FindFirst((path + "*.*").c_str(), 0x16); }},
-        {"ChangeDirectory", [&](KernelDos& dos) { dos.ChangeDirectory(path.c_str()); }},
-        {"GetAttributes", [&](KernelDos& dos) {
+        {"GetDiskFree", [](HostDos& dos) { dos.GetDiskFree(1); }},
+        {"FindFirst", [&](HostDos& dos) { dos.FindFirst((path + "*.*").c_str(), 0x16); }},
+        {"ChangeDirectory", [&](HostDos& dos) { dos.ChangeDirectory(path.c_str()); }},
+        {"GetAttributes", [&](HostDos& dos) {
            uint16_t attributes;
            dos.GetAttributes((path + "F0.TXT").c_str(), attributes);
          }},
@@ -104,7 +104,7 @@ class DamagedImageTest : public ::testing::Test {
     for (const auto& call : calls) {
       SCOPED_TRACE(call.what);
       if (path != "A:\\" && std::string(call.what) == "GetDiskFree") continue;
-      auto dos = MakeKernelDos({{'A', image}}, dir_.path());
+      auto dos = MakeHostDos({{'A', image}}, dir_.path());
       kernel_test::ThrowingHandler handler;
       dos->SetCriticalErrorHandler(&handler);
       auto error = CriticalErrorOf([&] { call.call(*dos); });
@@ -129,7 +129,7 @@ class DamagedImageTest : public ::testing::Test {
 };
 
 TEST_F(DamagedImageTest, TheGoodOneReads) {
-  auto dos = MakeKernelDos({{'A', good_}}, dir_.path());
+  auto dos = MakeHostDos({{'A', good_}}, dir_.path());
   EXPECT_EQ(kernel_test::FindAll(*dos, "A:\\SUB\\*.*", 0x16).size(), 16u);
   EXPECT_EQ(dos->GetDiskFree(1).total_clusters, kClusters);
 }
@@ -150,7 +150,7 @@ TEST_F(DamagedImageTest, DirectoryEntryForms) {
   put(4, "PLAIN   TXT", 0x20);
   put(5, "\0" "FTER   TXT", 0x20);
   put(6, "LATE    TXT", 0x20);
-  auto dos = MakeKernelDos({{'A', Write("forms.img", bytes)}}, dir_.path());
+  auto dos = MakeHostDos({{'A', Write("forms.img", bytes)}}, dir_.path());
   std::vector<std::string> names;
   for (const auto& found : kernel_test::FindAll(*dos, "A:\\*.*", 0x3F)) names.push_back(found.name);
   EXPECT_EQ(names, (std::vector<std::string>{"GOOD", "SUB", "\xE5" "BC.TXT", "PLAIN.TXT"}));
@@ -254,7 +254,7 @@ TEST_F(DamagedImageTest, DirectoriesWhoseChainsDoNotHoldTogether) {
     SCOPED_TRACE(c.what);
     ExpectEveryAccessFails(Write("bad.img", c.bytes), pc::CriticalCode::kUnknownMedia, "A:\\SUB\\");
     // The rest of the volume still reads.
-    auto dos = MakeKernelDos({{'A', dir_ / "bad.img"}}, dir_.path());
+    auto dos = MakeHostDos({{'A', dir_ / "bad.img"}}, dir_.path());
     EXPECT_EQ(dos->FindFirst("A:\\*.*", 0x16), 0);
     EXPECT_EQ(dos->GetDiskFree(1).total_clusters, kClusters);
   }
@@ -262,7 +262,7 @@ TEST_F(DamagedImageTest, DirectoriesWhoseChainsDoNotHoldTogether) {
 
 TEST_F(DamagedImageTest, WithoutAHandlerTheCallFails) {
   std::string bad = Write("bad.img", std::vector<uint8_t>(4096, 0));
-  auto dos = MakeKernelDos({{'A', bad}}, dir_.path());
+  auto dos = MakeHostDos({{'A', bad}}, dir_.path());
   EXPECT_EQ(dos->FindFirst("A:\\*.*", 0x16), 26);
   EXPECT_EQ(dos->GetDiskFree(1).sectors_per_cluster, 0xFFFFu);
   EXPECT_EQ(dos->ChangeDirectory("A:\\"), 26);
@@ -272,7 +272,7 @@ TEST_F(DamagedImageTest, WithoutAHandlerTheCallFails) {
 
 TEST_F(DamagedImageTest, OpenedAtFirstUseNotAtStart) {
   std::string path = Write("late.img", image_);
-  auto dos = MakeKernelDos({{'A', path}}, dir_.path());
+  auto dos = MakeHostDos({{'A', path}}, dir_.path());
   kernel_test::ThrowingHandler handler;
   dos->SetCriticalErrorHandler(&handler);
   // Deleted between the start and the first use: no disk in the drive.
@@ -299,7 +299,7 @@ TEST_F(DamagedImageTest, AnImageTheUserMayNotRead) {
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
   ASSERT_EQ(seteuid(65534), 0);
-  auto dos = MakeKernelDos({{'A', path}}, "/");
+  auto dos = MakeHostDos({{'A', path}}, "/");
   kernel_test::ThrowingHandler handler;
   dos->SetCriticalErrorHandler(&handler);
   auto error = CriticalErrorOf([&] { dos->GetDiskFree(1); });
@@ -332,7 +332,7 @@ TEST_F(DamagedImageTest, RandomDamageNeverCrashes) {
       bytes[region.first + generator() % region.length] = static_cast<uint8_t>(generator());
     }
     std::string path = Write("fuzz.img", bytes);
-    auto dos = MakeKernelDos({{'A', path}}, dir_.path());
+    auto dos = MakeHostDos({{'A', path}}, dir_.path());
     kernel_test::ThrowingHandler handler;
     dos->SetCriticalErrorHandler(&handler);
     auto error = CriticalErrorOf([&] {

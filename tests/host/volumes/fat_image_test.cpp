@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "host/kernel/kernel_dos.h"
+#include "host/kernel/host_dos.h"
 #include "host/kernel/kernel_fixtures.h"
 
 namespace host {
@@ -158,7 +158,7 @@ uint8_t MattribOf(const MtoolsImage& image, const std::string& path) {
 
 // Every entry of the directory as the kernel finds it, against mdir and
 // mattrib, and each entry's attributes by name as well.
-void ExpectDirectoryMatchesMtools(KernelDos& dos, const MtoolsImage& image, const std::string& directory) {
+void ExpectDirectoryMatchesMtools(HostDos& dos, const MtoolsImage& image, const std::string& directory) {
   SCOPED_TRACE("directory ::" + directory);
   std::string dos_directory = "A:\\" + directory;
   for (char& c : dos_directory) {
@@ -192,7 +192,7 @@ void ExpectDirectoryMatchesMtools(KernelDos& dos, const MtoolsImage& image, cons
   EXPECT_EQ(index, want.size()) << "fewer entries than mdir shows";
 }
 
-void ExpectFreeSpaceMatchesMtools(KernelDos& dos, const MtoolsImage& image) {
+void ExpectFreeSpaceMatchesMtools(HostDos& dos, const MtoolsImage& image) {
   Geometry geometry = MinfoGeometry(image);
   pc::DiskFree free = dos.GetDiskFree(kDriveA + 1);
   EXPECT_EQ(free.bytes_per_sector, geometry.bytes_per_sector);
@@ -224,8 +224,8 @@ class FatImageTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.ok()); }
 
-  std::unique_ptr<KernelDos> Mount(const std::string& file) {
-    auto dos = MakeKernelDos({{'A', file}}, dir_.path());
+  std::unique_ptr<HostDos> Mount(const std::string& file) {
+    auto dos = MakeHostDos({{'A', file}}, dir_.path());
     dos->SelectDisk(kDriveA);
     return dos;
   }

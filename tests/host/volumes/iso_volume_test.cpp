@@ -68,7 +68,7 @@ TEST_F(IsoVolumeTest, AHybridImageMappedAsADiskIsOneCdRom) {
 TEST_F(IsoVolumeTest, NamesAndAttributesAsDosShowedThem) {
   std::string iso = dir_ / "disc.iso";
   RunCommand("genisoimage -quiet -V FAIRYCD -hidden SECRET.DAT -hidden FOREST -o " + Quote(iso) + " " + Quote(tree_));
-  auto dos = host::MakeKernelDos({{'E', iso}}, dir_.path());
+  auto dos = host::MakeHostDos({{'E', iso}}, dir_.path());
   dos->SelectDisk(4);
   std::map<std::string, uint8_t> root;
   for (const Found& found : FindAll(*dos, "*.*", 0x16)) root[found.name] = found.attributes;
