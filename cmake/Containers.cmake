@@ -120,7 +120,7 @@ function(volquill_reader_modules program)
     # libraries for the dynamic loader (CPack would have the package call
     # ldconfig for a shared object in, or just below, /usr/lib).
     install(TARGETS ${module} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/volquill/readers
-            PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+            COMPONENT readers PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   endforeach()
   # Where the installed program finds them, from its own folder.
   file(RELATIVE_PATH from_program ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/volquill/readers)

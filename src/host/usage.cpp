@@ -107,6 +107,7 @@ Exit status:
   128+N  ended by signal N (the terminal is restored first)
 
 The manual page volquill(1) says more.
+Report bugs to: developers@realmquill.org
 )";
 }
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 The Realm Quill developers
-"""volquill as a user gets it: the manual page renders without a warning,
-`cmake --install` puts the program, the page, the changelog and the
-copyright file in place, and the Debian package from CPack holds them as
-Debian policy asks (lintian passes it with no error and no warning), is
-hardened, needs nothing beyond the C++ runtime and the disk container
-libraries (which the test build always has), and has the version that
+"""volquill as a user gets it: the manual page renders without a warning
+(mandoc's lint too), `cmake --install` puts the program, the page, the
+completions, the changelog and the copyright file in place, and the two
+Debian packages from CPack hold them as Debian policy asks (lintian passes
+each with no tag at all), are hardened, and have the version that
 `volquill --version` tells: the project's, read from cmake/Version.cmake.
+volquill needs nothing beyond the C++ runtime and recommends
+volquill-readers, which holds the reader modules and depends on the
+container libraries (which the test build always has).
 
 Usage: package_test.py PATH-TO-VOLQUILL (in its build folder)
 """
@@ -32,11 +34,23 @@ MAINTAINER = "Realm Quill developers <developers@realmquill.org>"
 DOC = "./usr/share/doc/volquill/"
 # The readers that stand on those libraries, each a module of the
 # program's own that it loads only for an image of its format.
-MODULES = [f"usr/lib/volquill/readers/{name}.so" for name in ("archive", "qcow", "vhd", "vmdk")]
+# Those the test build made: every one its container table names.
+MODULES = sorted(f"usr/lib/volquill/readers/{name}"
+                 for name in os.listdir(os.path.join(BUILD, "volquill-readers"))
+                 if name.endswith(".so"))
+COMPLETIONS = ("usr/share/bash-completion/completions/volquill",
+               "usr/share/zsh/vendor-completions/_volquill",
+               "usr/share/fish/vendor_completions.d/volquill.fish")
+# What each description must name: every format the drives may be.
+FORMATS = {
+    "volquill": ("FAT12", "FAT16", "FAT32", "MBR", "GPT", "ISO 9660", "ImageDisk",
+                 "host folders", "VHD/VHDX", "qcow/qcow2", "VMDK", "zip", "gzip", "xz", "bzip2"),
+    "volquill-readers": ("VHD/VHDX", "qcow/qcow2", "VMDK", "zip", "gzip", "xz", "bzip2"),
+}
 # A locale that every machine has: man warns of one it cannot set.
 MAN_ENVIRONMENT = dict({k: v for k, v in os.environ.items() if not k.startswith("LC_")},
                        LANG="C.UTF-8", MANWIDTH="80")
-TOOLS = ("man", "groff", "cmake", "cpack", "dpkg-deb", "dpkg-shlibdeps", "dpkg-parsechangelog",
+TOOLS = ("man", "groff", "mandoc", "cmake", "cpack", "dpkg-deb", "dpkg-shlibdeps", "dpkg-parsechangelog",
          "lintian", "readelf", "mkfs.fat", "qemu-img")
 
 
@@ -89,6 +103,10 @@ class ManualTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stderr, "")
 
+    def test_mandoc_lint_is_clean(self):
+        result = run("mandoc", "-Tlint", MANUAL)
+        self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+
     def test_tells_what_the_program_reads(self):
         text = run("man", "-l", MANUAL, env=MAN_ENVIRONMENT).stdout
         for word in ("SYNOPSIS", "--help", "--version", "VOLQUILL_DRIVE_", "VOLQUILL_BLINK",
@@ -140,6 +158,9 @@ class InstallTest(unittest.TestCase):
             "share/man/man1/volquill.1.gz": (gunzip_text, MANUAL),
             "share/doc/volquill/changelog.gz": (gunzip_text, os.path.join(SOURCE, "doc", "changelog")),
             "share/doc/volquill/copyright": (read_text, os.path.join(SOURCE, "doc", "copyright")),
+            **{completion[4:]: (read_text, source) for completion, source in zip(
+                COMPLETIONS, (os.path.join(SOURCE, "completions", name)
+                              for name in ("volquill.bash", "_volquill", "volquill.fish")))},
         }
         for path, (reader, source) in installed.items():
             with self.subTest(path=path):
@@ -166,7 +187,7 @@ class InstallTest(unittest.TestCase):
 
 
 class PackageTest(unittest.TestCase):
-    """One package from CPack, made under umask 077, looked at from every side."""
+    """The packages from CPack, made under umask 077, looked at from every side."""
 
     @classmethod
     def setUpClass(cls):
@@ -175,52 +196,72 @@ class PackageTest(unittest.TestCase):
         result = run("cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"),
                      "-G", "DEB", "-B", cls.folder, umask=0o077)
         cls.cpack = result
-        packages = [name for name in os.listdir(cls.folder) if name.endswith(".deb")]
-        cls.package = os.path.join(cls.folder, packages[0]) if len(packages) == 1 else None
+        cls.packages = {}
+        for name in os.listdir(cls.folder):
+            if name.endswith(".deb"):
+                cls.packages[name.split("_")[0]] = os.path.join(cls.folder, name)
+        # Both unpacked in one tree, as they are installed; the program alone in another.
         cls.unpacked = os.path.join(cls.folder, "unpacked")
-        if cls.package:
-            run("dpkg-deb", "-x", cls.package, cls.unpacked)
+        cls.alone = os.path.join(cls.folder, "alone")
+        for package in cls.packages.values():
+            run("dpkg-deb", "-x", package, cls.unpacked)
+        if "volquill" in cls.packages:
+            run("dpkg-deb", "-x", cls.packages["volquill"], cls.alone)
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.folder, ignore_errors=True)
 
     def setUp(self):
-        self.assertIsNotNone(self.package, self.cpack.stdout + self.cpack.stderr)
+        self.assertEqual(sorted(self.packages), ["volquill", "volquill-readers"],
+                         self.cpack.stdout + self.cpack.stderr)
 
-    def field(self, name):
-        return run("dpkg-deb", "-f", self.package, name).stdout.strip()
+    def field(self, package, name):
+        return run("dpkg-deb", "-f", self.packages[package], name).stdout.strip()
 
-    def test_lintian_finds_no_error_and_no_warning(self):
-        result = run("lintian", "--fail-on", "error,warning", self.package)
-        complaints = [line for line in result.stdout.splitlines() if re.match(r"[EW]: ", line)]
-        self.assertEqual((result.returncode, complaints), (0, []),
-                         "lintian said:\n" + result.stdout + result.stderr)
+    def relations(self, package, name):
+        """A relation field's package names and their version clauses."""
+        items = [item.strip() for item in self.field(package, name).split(",") if item.strip()]
+        return {re.split(r"[\s(]", item)[0]: item for item in items}
 
-    def test_holds_the_program_the_page_and_the_documents(self):
-        listing = run("dpkg-deb", "-c", self.package).stdout
-        entries = {}
-        for line in listing.splitlines():
-            mode, owner, *_, path = line.split()
-            entries[path] = (mode, owner)
-        files = {path: mode for path, (mode, _) in entries.items() if not mode.startswith("d")}
-        self.assertEqual(files, {
-            "./usr/bin/volquill": "-rwxr-xr-x",
-            "./usr/share/man/man1/volquill.1.gz": "-rw-r--r--",
-            DOC + "changelog.gz": "-rw-r--r--",
-            DOC + "copyright": "-rw-r--r--",
-            **{"./" + module: "-rw-r--r--" for module in MODULES},
-        })
-        for path, (mode, owner) in entries.items():
-            with self.subTest(path=path):
-                self.assertEqual(owner, "root/root")
-                if mode.startswith("d"):
-                    self.assertEqual(mode, "drwxr-xr-x")
+    def test_lintian_has_nothing_to_say(self):
+        for package, path in self.packages.items():
+            with self.subTest(package=package):
+                result = run("lintian", "--fail-on", "error,warning,info,pedantic", path)
+                self.assertEqual((result.returncode, result.stdout), (0, ""),
+                                 "lintian said:\n" + result.stdout + result.stderr)
+
+    def test_holds_the_program_the_page_the_completions_and_the_documents(self):
+        expected = {
+            "volquill": {
+                "./usr/bin/volquill": "-rwxr-xr-x",
+                "./usr/share/man/man1/volquill.1.gz": "-rw-r--r--",
+                **{"./" + completion: "-rw-r--r--" for completion in COMPLETIONS},
+            },
+            "volquill-readers": {"./" + module: "-rw-r--r--" for module in MODULES},
+        }
+        for package, path in self.packages.items():
+            with self.subTest(package=package):
+                entries = {}
+                for line in run("dpkg-deb", "-c", path).stdout.splitlines():
+                    mode, owner, *_, name = line.split()
+                    entries[name] = (mode, owner)
+                files = {name: mode for name, (mode, _) in entries.items()
+                         if not mode.startswith("d")}
+                docs = f"./usr/share/doc/{package}/"
+                self.assertEqual(files, {**expected[package], docs + "changelog.gz": "-rw-r--r--",
+                                         docs + "copyright": "-rw-r--r--"})
+                for name, (mode, owner) in entries.items():
+                    self.assertEqual(owner, "root/root", name)
+                    if mode.startswith("d"):
+                        self.assertEqual(mode, "drwxr-xr-x", name)
 
     def test_documents_are_compressed_as_debian_asks(self):
         """gzip -9n: maximum compression, no file name, no time stamp."""
         for path, source in (("usr/share/man/man1/volquill.1.gz", MANUAL),
                              ("usr/share/doc/volquill/changelog.gz",
+                              os.path.join(SOURCE, "doc", "changelog")),
+                             ("usr/share/doc/volquill-readers/changelog.gz",
                               os.path.join(SOURCE, "doc", "changelog"))):
             with self.subTest(path=path):
                 packed = os.path.join(self.unpacked, path)
@@ -233,16 +274,35 @@ class PackageTest(unittest.TestCase):
                 self.assertEqual(gunzip_text(packed), read_text(source))
 
     def test_control_fields(self):
-        self.assertEqual(self.field("Package"), "volquill")
-        self.assertEqual(self.field("Version"), VERSION)
-        self.assertEqual(self.field("Maintainer"), MAINTAINER)
-        description = self.field("Description").splitlines()
-        self.assertEqual(description[0], "tell the tale of a drive on an 80x25 colour text screen")
-        self.assertGreater(len(" ".join(description[1:])), 200, "no extended description")
-        depends = {re.split(r"[\s(]", item.strip())[0] for item in self.field("Depends").split(",")}
+        for package in self.packages:
+            with self.subTest(package=package):
+                self.assertEqual(self.field(package, "Version"), VERSION)
+                self.assertEqual(self.field(package, "Maintainer"), MAINTAINER)
+                self.assertEqual(self.field(package, "Section"), "utils")
+        summaries = {package: self.field(package, "Description").splitlines()[0]
+                     for package in self.packages}
+        self.assertEqual(summaries, {
+            "volquill": "tell the tale of a drive on an 80x25 colour text screen",
+            "volquill-readers": "disk container readers for volquill"})
+
+    def test_the_program_depends_on_no_container_library(self):
+        depends = self.relations("volquill", "Depends")
         self.assertIn("libc6", depends)
-        self.assertLessEqual(depends, RUNTIME | CONTAINER_LIBRARIES, self.field("Depends"))
-        self.assertLessEqual(CONTAINER_LIBRARIES, depends, self.field("Depends"))
+        self.assertLessEqual(set(depends), RUNTIME, depends)
+        self.assertEqual(self.relations("volquill", "Recommends"),
+                         {"volquill-readers": f"volquill-readers (= {VERSION})"})
+        readers = self.relations("volquill-readers", "Depends")
+        self.assertEqual(readers.get("volquill"), f"volquill (= {VERSION})")
+        self.assertLessEqual(CONTAINER_LIBRARIES, set(readers), readers)
+
+    def test_descriptions_name_every_format(self):
+        for package, formats in FORMATS.items():
+            description = " ".join(self.field(package, "Description").split())
+            if "usr/lib/volquill/readers/dsk.so" in MODULES:
+                formats += ("TeleDisk", "CopyQM", "CFI")
+            for name in formats:
+                with self.subTest(package=package, format=name):
+                    self.assertIn(name, description)
 
     def test_version_agrees_everywhere(self):
         program = os.path.join(self.unpacked, "usr", "bin", "volquill")
@@ -252,11 +312,23 @@ class PackageTest(unittest.TestCase):
         with open(changelog, "w") as f:
             f.write(gunzip_text(os.path.join(self.unpacked, DOC[2:], "changelog.gz")))
         self.assertEqual(run("dpkg-parsechangelog", "-l", changelog, "-S", "Version").stdout.strip(),
-                         self.field("Version"))
+                         self.field("volquill", "Version"))
+
+    def test_help_ends_with_where_bugs_go_the_package_maintainer(self):
+        program = os.path.join(self.unpacked, "usr", "bin", "volquill")
+        help_lines = run(program, "--help").stdout.splitlines()
+        address = re.search(r"<(.+)>", self.field("volquill", "Maintainer")).group(1)
+        self.assertEqual(help_lines[-1], f"Report bugs to: {address}")
 
     def test_unpacked_program_reads_a_vhd_through_its_module(self):
         program = os.path.join(self.unpacked, "usr", "bin", "volquill")
         self.assertEqual(tells_a_vhd(program, self.folder), (0, ""))
+
+    def test_the_program_alone_names_the_package_that_reads_a_vhd(self):
+        program = os.path.join(self.alone, "usr", "bin", "volquill")
+        status, errors = tells_a_vhd(program, self.folder)
+        self.assertEqual(status, 1)
+        self.assertIn("VHD/VHDX", errors)
 
     def test_modules_are_hardened_and_stripped_and_show_only_their_entries(self):
         for module in MODULES:
