@@ -145,9 +145,10 @@ int TellTale(std::string command_tail, host::DriveTable drives, const std::strin
   host::TerminalSession session(raw_fd, streams.screen_on_terminal ? STDOUT_FILENO : -1,
                                 !streams.KeysRead());
   try {
-    std::optional<host::GlyphTable> glyphs;
-    if (streams.screen_on_terminal) glyphs = GlyphsOfLocale();
-    const host::RenderOptions base = BaseOptions(glyphs ? &*glyphs : nullptr);
+    // The screen and the redirected text alike follow the locale.
+    std::optional<host::GlyphTable> glyphs = GlyphsOfLocale();
+    const host::GlyphTable* locale_glyphs = glyphs ? &*glyphs : nullptr;
+    const host::RenderOptions base = BaseOptions(locale_glyphs);
     session.SetModes(host::EnterModes(base.terminal), host::LeaveModes(base.terminal));
     host::ScreenModel screen;
     std::optional<host::TerminalDisplay> display;
@@ -186,7 +187,7 @@ int TellTale(std::string command_tail, host::DriveTable drives, const std::strin
     host::PosixProcess process(
         screen,
         {std::move(command_tail), !streams.keys_from_terminal, !streams.screen_on_terminal,
-         !streams.stdout_to_terminal},
+         !streams.stdout_to_terminal, locale_glyphs},
         [&display, &session] {
           if (display) {
             // The screen stays after the end: blinking text stays readable.

@@ -48,7 +48,7 @@ void PosixProcess::KeepLastLine(const std::string& text) {
 
 void PosixProcess::WriteStdout(const uint8_t* bytes, int count) {
   if (settings_.stdout_redirected) {
-    std::string text = RedirectedText(bytes, count);
+    std::string text = RedirectedText(bytes, count, settings_.glyphs);
     // A tale that cannot be told to its reader any more ends here, in
     // order: every later line would go the same way.
     if (!WriteToStdout(text)) End(kOutputFailedStatus);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "host/terminal/glyph_table.h"
 #include "host/terminal/screen_model.h"
 #include "pc/process.h"
 
@@ -25,6 +26,9 @@ struct ProcessSettings {
   // that a failing end leaves there is told on standard error too, where a
   // script or the user at the terminal sees it.
   bool failures_to_stderr = false;
+  // The redirected text's glyphs in the locale's character set; UTF-8
+  // without them. Not owned.
+  const GlyphTable* glyphs = nullptr;
 };
 
 class PosixProcess final : public pc::Process {

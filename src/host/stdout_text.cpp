@@ -13,7 +13,7 @@
 
 namespace host {
 
-std::string RedirectedText(const uint8_t* bytes, int count) {
+std::string RedirectedText(const uint8_t* bytes, int count, const GlyphTable* glyphs) {
   std::string text;
   text.reserve(static_cast<size_t>(count > 0 ? count : 0));
   for (int i = 0; i < count; ++i) {
@@ -21,6 +21,8 @@ std::string RedirectedText(const uint8_t* bytes, int count) {
     if (byte == '\r') continue;
     if (byte == '\n' || byte == '\t' || (byte >= 32 && byte <= 126)) {
       text += static_cast<char>(byte);
+    } else if (glyphs) {
+      text += (*glyphs)[byte];
     } else {
       AppendUtf8(text, Cp437ToUnicode(byte));
     }

@@ -35,6 +35,31 @@ TEST(RedirectedText, IsUtf8WithUnixLineEnds) {
   }
 }
 
+// In another locale the glyphs go in its character set, and those it
+// lacks as the screen's ASCII stand-ins (the C locale: all outside ASCII).
+TEST(RedirectedText, FollowsTheLocalesCharacterSet) {
+  const host::GlyphTable ascii = host::GlyphsForCodeset("ANSI_X3.4-1968");
+  const host::GlyphTable latin1 = host::GlyphsForCodeset("ISO-8859-1");
+  struct {
+    const host::GlyphTable* glyphs;
+    std::string bytes;
+    std::string want;
+  } cases[] = {
+      {&ascii, "\xC9\xCD\xBB\r\n", "+-+\n"},  // a frame's top
+      {&ascii, "K\x81\x84ig \xFA\xF9", "Kuaig .."},
+      {&ascii, "\x1B[2J", "<[2J"},
+      {&latin1, "\xC9\xCD\xBB", "+-+"},
+      {&latin1, "K\x81\x84ig", "K\xFC\xE4ig"},
+      {&latin1, "Once upon a time\r\n", "Once upon a time\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    EXPECT_EQ(host::RedirectedText(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                   static_cast<int>(c.bytes.size()), c.glyphs),
+              c.want);
+  }
+}
+
 TEST(PosixProcess, OnTheTerminalStandardOutputIsTheConsoleDevice) {
   host::ScreenModel screen;
   int presents_seen = 0;
