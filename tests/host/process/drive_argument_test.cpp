@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -153,7 +154,10 @@ TEST_F(PathDriveTest, APathIsTheDriveDosWouldHaveGivenIt) {
     Figures path = FiguresOf(*started.dos, letter), setting = FiguresOf(*mapped, letter);
     EXPECT_GT(path.free.total_clusters, 0u);
     EXPECT_EQ(path.free.total_clusters, setting.free.total_clusters);
-    EXPECT_EQ(path.free.free_clusters, setting.free.free_clusters);
+    // A folder's free space is the host's, which others change meanwhile.
+    if (!std::filesystem::is_directory(host::AbsolutePath(c.path, dir_.path()))) {
+      EXPECT_EQ(path.free.free_clusters, setting.free.free_clusters);
+    }
     EXPECT_EQ(path.free.sectors_per_cluster * path.free.bytes_per_sector,
               setting.free.sectors_per_cluster * setting.free.bytes_per_sector);
     EXPECT_EQ(path.root, setting.root);
