@@ -33,13 +33,18 @@ endif()
 
 # The core, the kernel and the image volumes as the terminal build has them,
 # less what needs a POSIX host (the host folders, the drive table's paths,
-# threads).
+# threads); of the containers, the ones that need no library: the formats
+# by their signatures, the disk probe and the ImageDisk reader.
 include(${CMAKE_CURRENT_LIST_DIR}/Sources.cmake)
 file(GLOB VOLQUILL_WEB_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/host/kernel/*.cpp ${CMAKE_SOURCE_DIR}/src/host/volumes/*.cpp
   ${CMAKE_SOURCE_DIR}/src/web/*.cpp)
 list(FILTER VOLQUILL_WEB_SOURCES EXCLUDE REGEX "/(drive_table|host_dos|shared_work_threads)\\.cpp$")
 list(APPEND VOLQUILL_WEB_SOURCES ${VOLQUILL_CORE_SOURCES}
+  ${CMAKE_SOURCE_DIR}/src/host/containers/container_format.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/containers/disk_image_probe.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/containers/imd_source.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/containers/memory_source.cpp
   ${CMAKE_SOURCE_DIR}/src/host/events/key_parser.cpp
   ${CMAKE_SOURCE_DIR}/src/host/charset/cp437.cpp
   ${CMAKE_SOURCE_DIR}/src/host/charset/utf8_decoder.cpp
@@ -65,9 +70,12 @@ foreach(_source ${VOLQUILL_WEB_SOURCES})
 endforeach()
 
 set(_wasm ${CMAKE_BINARY_DIR}/web-objects/volquill.wasm)
+# The linker's 64 KiB stack is less than the ImageDisk reader's buffer.
+set(VOLQUILL_WASM_STACK 1048576)
 add_custom_command(
   OUTPUT ${_wasm}
   COMMAND ${VOLQUILL_WASM_CXX} --target=wasm32-wasi -mexec-model=reactor -Wl,--gc-sections -Wl,--strip-all
+          -Wl,-z,stack-size=${VOLQUILL_WASM_STACK}
           -o ${_wasm} ${VOLQUILL_WASM_OBJECTS}
   DEPENDS ${VOLQUILL_WASM_OBJECTS}
   COMMENT "Linking the page's volquill.wasm"
@@ -84,7 +92,7 @@ function(volquill_web_embed name input output)
 endfunction()
 volquill_web_embed(VQ_PROGRAM ${_wasm} program.js)
 
-set(VOLQUILL_WEB_FILES index.html volquill.js tale_run.js keys.js screen_view.js volquill.css)
+set(VOLQUILL_WEB_FILES index.html volquill.js tale_run.js images.js keys.js screen_view.js volquill.css)
 set(VOLQUILL_WEB_OUTPUTS ${VOLQUILL_WEB_DIR}/program.js)
 foreach(_file ${VOLQUILL_WEB_FILES})
   add_custom_command(

@@ -1,9 +1,13 @@
 # SPDX-License-Identifier: MIT
 # Copyright (c) 2026 The Realm Quill developers
-"""The images the page's tests read, made by mkfs.fat, mtools, sfdisk and
-qemu-img: a FAT12 floppy, a FAT32 volume, an MBR disk with one FAT16
-partition and that disk as a fixed VHD, the page's own demo floppy, and a
-floppy whose boot sector is damaged; and a host folder for the picker."""
+"""The images the page's tests read, made by mkfs.fat, mtools, sfdisk,
+qemu-img, zip, gzip, genisoimage and libdsk's dsktrans: a FAT12 floppy, a
+FAT32 volume, an MBR disk with one FAT16 partition and that disk as a
+fixed VHD, the page's own demo floppy, a floppy whose boot sector is
+damaged; the floppy zipped after a text file (which the page must pass
+over), gzipped and as an ImageDisk file; a CD-ROM with a hidden file; the
+floppy as a qcow2, which the page only names; and a host folder for the
+picker."""
 import base64
 import gzip
 import os
@@ -105,8 +109,54 @@ def folder(work):
     return top
 
 
+def zipped(work):
+    """A README first, then the floppy: the first member that is a disk."""
+    image = os.path.join(work, "floppy.zip")
+    readme = os.path.join(work, "README.TXT")
+    with open(readme, "wb") as out:
+        out.write(b"The floppy of the realm, zipped.\r\n" * 40)
+    run("zip", "-q", "-j", image, readme, floppy(work))
+    return image
+
+
+def gzipped(work):
+    image = os.path.join(work, "floppy.img.gz")
+    with open(floppy(work), "rb") as raw, open(image, "wb") as out:
+        out.write(gzip.compress(raw.read(), mtime=0))
+    return image
+
+
+def imagedisk(work):
+    image = os.path.join(work, "floppy.imd")
+    run("dsktrans", "-itype", "raw", "-format", "pcw1440", floppy(work), "-otype", "imd", image)
+    return image
+
+
+def cdrom(work):
+    top = os.path.join(work, "cd")
+    os.mkdir(top)
+    for name, text in (("README.TXT", b"hello\r\n"), ("SECRET.DAT", b"secret\r\n")):
+        with open(os.path.join(top, name), "wb") as out:
+            out.write(text)
+    os.mkdir(os.path.join(top, "DOCS"))
+    image = os.path.join(work, "cd.iso")
+    run("genisoimage", "-quiet", "-V", "FAIRYCD", "-hidden", "SECRET.DAT", "-o", image, top)
+    return image
+
+
+def qcow2(work):
+    image = os.path.join(work, "floppy.qcow2")
+    run("qemu-img", "convert", "-f", "raw", "-O", "qcow2", floppy(work), image)
+    return image
+
+
+MAKERS = {"floppy": floppy, "fat32": fat32, "mbr": mbr, "damaged": damaged, "folder": folder, "vhd": vhd,
+          "zip": zipped, "gzip": gzipped, "imd": imagedisk, "iso": cdrom, "qcow2": qcow2}
+# Images the page does not read but names, with the words it must use.
+NAMED = {"qcow2": "a qcow2 image"}
+
+
 def make(case, work, web_dir):
     if case == "demo":
         return demo(work, web_dir)
-    return {"floppy": floppy, "fat32": fat32, "mbr": mbr, "damaged": damaged, "folder": folder,
-            "vhd": vhd}[case](work)
+    return MAKERS[case](work)

@@ -8,7 +8,8 @@
 // and STATUS.TXT; LINE.TXT holds the last line written (an error's).
 //
 // IMAGE may be a folder: it is then told to the page's program as the
-// folder picker tells it (paths below it, sizes, times).
+// folder picker tells it (paths below it, sizes, times). An image the
+// page only names leaves LINE.TXT saying so, and STATUS.TXT -2.
 //
 //   node node_run.js WEB_DIR IMAGE OUTPUT_DIR
 "use strict";
@@ -17,7 +18,9 @@ const fs = require("fs");
 const path = require("path");
 
 const [webDir, imagePath, outputDir] = process.argv.slice(2);
-const { VqTaleRun, vqBase64Bytes } = require(path.resolve(webDir, "tale_run.js"));
+const { File } = require("buffer");
+const { VqTaleRun, vqBase64Bytes, vqWasiImports } = require(path.resolve(webDir, "tale_run.js"));
+const { vqDriveOfFile } = require(path.resolve(webDir, "images.js"));
 const { VQ_PROGRAM } = require(path.resolve(webDir, "program.js"));
 
 let nowMs = 0;
@@ -45,9 +48,18 @@ function writeScreen(run) {
   fs.writeFileSync(path.join(outputDir, "SCREEN" + ++screens + ".BIN"), Buffer.from(run.cells()));
 }
 
-function driveAt(where) {
-  // A Blob, as a dropped file is, so that the image is read in blocks.
-  if (!fs.statSync(where).isDirectory()) return { image: new Blob([fs.readFileSync(where)]) };
+// The drive as the page makes it of a chosen file (a File, so that the
+// image is read in blocks; an archive unpacked), or of a folder.
+async function driveAt(where, module) {
+  if (!fs.statSync(where).isDirectory()) {
+    let program = null;
+    program = await WebAssembly.instantiate(module, {
+      page: new Proxy({}, { get: () => () => 0 }),
+      wasi_snapshot_preview1: vqWasiImports(() => program.exports.memory, null),
+    });
+    program.exports._initialize();
+    return vqDriveOfFile(new File([fs.readFileSync(where)], path.basename(where)), program);
+  }
   const files = [];
   const walk = (folder, prefix) => {
     for (const name of fs.readdirSync(folder).sort()) {
@@ -64,7 +76,14 @@ function driveAt(where) {
 async function main() {
   const module = await WebAssembly.compile(vqBase64Bytes(VQ_PROGRAM));
   let ended = null;
-  const run = new VqTaleRun(module, driveAt(imagePath), {
+  const drive = await driveAt(imagePath, module);
+  if (drive.problem) {
+    // The page names the format and tells no tale.
+    fs.writeFileSync(path.join(outputDir, "STATUS.TXT"), "-2\r\n");
+    fs.writeFileSync(path.join(outputDir, "LINE.TXT"), drive.problem);
+    return;
+  }
+  const run = new VqTaleRun(module, drive, {
     startTicks: 0,
     standingTime: [12, 0, 0],
     // Small blocks, so that reads cross them and a run loads many times.

@@ -179,6 +179,8 @@ def chromium_screens(web_dir, image, work, screenshot=None, real_keys=False):
     finally:
         driver.quit()
         server.shutdown()
+    if ended["status"] == -2:
+        return [], ended["status"], line, []  # named, not told
     screens = [cells_of_dom(rows) for rows in waits + [ended["screen"]]]
     return screens, ended["status"], line, [cursor_of_dom(rows) for rows in waits + [ended["screen"]]]
 
@@ -208,6 +210,23 @@ def screen_text(cells):
     return "\n".join("".join(ch for ch, _ in cells[r * 80:(r + 1) * 80]) for r in range(25))
 
 
+def named(args):
+    """An image the page does not read: it names the format and sends the
+    visitor to the terminal program, and tells no tale."""
+    with tempfile.TemporaryDirectory() as work:
+        image = fixtures.make(args.case, work, args.web_dir)
+        if args.where == "node":
+            _, status, line = node_screens(args.web_dir, image, work)
+        else:
+            _, status, line, _ = chromium_screens(args.web_dir, image, work)
+    words = fixtures.NAMED[args.case]
+    if status != -2 or words not in line or "terminal program" not in line:
+        print(f"FAIL: for {args.case} the page says {line!r} (status {status}), not {words!r} and the terminal program")
+        return 1
+    print(f"{args.case} in {args.where}: {line}")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--in", dest="where", choices=["node", "chromium"], required=True)
@@ -216,6 +235,8 @@ def main():
     parser.add_argument("--tool", required=True)
     parser.add_argument("--screenshot")
     args = parser.parse_args()
+    if args.case in fixtures.NAMED:
+        return named(args)
     with tempfile.TemporaryDirectory() as work:
         image = fixtures.make(args.case, work, args.web_dir)
         expected, expected_status, expected_cursors = terminal_screens(args.tool, image, work)

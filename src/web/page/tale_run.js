@@ -75,21 +75,80 @@ class VqEnd {
   constructor(status) { this.status = status; }
 }
 
-// WASI as far as the C library asks for it in a page: no files, no
-// arguments, no environment; anything else is "not supported".
-function vqWasiImports(memoryOf) {
+// WASI as far as the C library asks for it in a page: no arguments, no
+// environment, and one file: the image, as /image (the one directory,
+// "/", is descriptor 3, the image 4 once opened), for the readers that
+// open an image by its path; anything else is "not supported". A read of
+// bytes not yet loaded ends the run, as read_image does.
+const VQ_WASI_ROOT = 3;
+const VQ_WASI_IMAGE = 4;
+const VQ_WASI_IMAGE_NAME = "image";
+const VQ_WASI_OK = 0;
+const VQ_WASI_BADF = 8;
+const VQ_WASI_NOENT = 44;
+const VQ_WASI_NOSYS = 52;
+const VQ_WASI_DIRECTORY = 3;
+const VQ_WASI_REGULAR_FILE = 4;
+
+function vqWasiImports(memoryOf, image) {
+  let position = 0;
+  const view = () => new DataView(memoryOf().buffer);
   const calls = {
     proc_exit(status) { throw new VqEnd(status); },
-    environ_sizes_get(count, size) { vqWords(memoryOf(), [count, size], [0, 0]); return 0; },
-    args_sizes_get(count, size) { vqWords(memoryOf(), [count, size], [0, 0]); return 0; },
-    environ_get() { return 0; },
-    args_get() { return 0; },
+    environ_sizes_get(count, size) { vqWords(memoryOf(), [count, size], [0, 0]); return VQ_WASI_OK; },
+    args_sizes_get(count, size) { vqWords(memoryOf(), [count, size], [0, 0]); return VQ_WASI_OK; },
+    environ_get() { return VQ_WASI_OK; },
+    args_get() { return VQ_WASI_OK; },
     clock_time_get(id, precision, at) {
-      new DataView(memoryOf().buffer).setBigUint64(at, BigInt(Date.now()) * 1000000n, true);
-      return 0;
+      view().setBigUint64(at, BigInt(Date.now()) * 1000000n, true);
+      return VQ_WASI_OK;
     },
+    fd_prestat_get(fd, at) {
+      if (fd !== VQ_WASI_ROOT) return VQ_WASI_BADF;
+      view().setUint8(at, 0);
+      view().setUint32(at + 4, 1, true);
+      return VQ_WASI_OK;
+    },
+    fd_prestat_dir_name(fd, at, length) {
+      if (fd !== VQ_WASI_ROOT || length < 1) return VQ_WASI_BADF;
+      view().setUint8(at, "/".charCodeAt(0));
+      return VQ_WASI_OK;
+    },
+    fd_fdstat_get(fd, at) {
+      if (fd !== VQ_WASI_ROOT && fd !== VQ_WASI_IMAGE) return VQ_WASI_BADF;
+      const stat = view();
+      for (let i = 0; i < 24; ++i) stat.setUint8(at + i, 0);
+      stat.setUint8(at, fd === VQ_WASI_ROOT ? VQ_WASI_DIRECTORY : VQ_WASI_REGULAR_FILE);
+      stat.setBigUint64(at + 8, 0xffffffffffffffffn, true);
+      stat.setBigUint64(at + 16, 0xffffffffffffffffn, true);
+      return VQ_WASI_OK;
+    },
+    path_open(fd, dirflags, path, pathLength, oflags, rightsBase, rightsInheriting, fdflags, opened) {
+      const name = new TextDecoder().decode(new Uint8Array(memoryOf().buffer, path, pathLength));
+      if (fd !== VQ_WASI_ROOT || !image || name !== VQ_WASI_IMAGE_NAME) return VQ_WASI_NOENT;
+      position = 0;
+      view().setUint32(opened, VQ_WASI_IMAGE, true);
+      return VQ_WASI_OK;
+    },
+    fd_read(fd, vectors, count, done) {
+      if (fd !== VQ_WASI_IMAGE) return VQ_WASI_BADF;
+      let total = 0;
+      for (let i = 0; i < count; ++i) {
+        const buffer = view().getUint32(vectors + i * 8, true);
+        const length = Math.min(view().getUint32(vectors + i * 8 + 4, true), image.size - position);
+        const missing = [];
+        if (!image.copy(position, new Uint8Array(memoryOf().buffer, buffer, length), missing)) {
+          throw new VqNeedBytes(missing);
+        }
+        position += length;
+        total += length;
+      }
+      view().setUint32(done, total, true);
+      return VQ_WASI_OK;
+    },
+    fd_close(fd) { return fd === VQ_WASI_IMAGE ? VQ_WASI_OK : VQ_WASI_BADF; },
   };
-  return new Proxy(calls, { get: (target, name) => target[name] || (() => 52) });
+  return new Proxy(calls, { get: (target, name) => target[name] || (() => VQ_WASI_NOSYS) });
 }
 
 function vqWords(memory, places, values) {
@@ -201,7 +260,7 @@ class VqTaleRun {
         bell() { if (replayed === run.log.length && run.options.onBell) run.options.onBell(run); },
         exit(status) { throw new VqEnd(status); },
       },
-      wasi_snapshot_preview1: vqWasiImports(memoryOf),
+      wasi_snapshot_preview1: vqWasiImports(memoryOf, this.image),
     };
     let instance;
     try {
@@ -299,4 +358,4 @@ function vqNowMs() {
   return typeof performance !== "undefined" ? performance.now() : Date.now();
 }
 
-if (typeof module !== "undefined") module.exports = { VqTaleRun, VQ_WAIT_KEY, VQ_WAIT_TICKS, vqBase64Bytes };
+if (typeof module !== "undefined") module.exports = { VqTaleRun, VQ_WAIT_KEY, VQ_WAIT_TICKS, vqBase64Bytes, vqWasiImports };

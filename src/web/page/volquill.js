@@ -19,6 +19,9 @@ const vqStatus = document.getElementById("status");
 const vqTale = document.getElementById("tale");
 const vqTurn = document.getElementById("turn");
 let vqModule = null;
+// An instance of the program that runs no tale: it answers the questions
+// images.js asks about a chosen file's bytes.
+let vqProgram = null;
 let vqView = null;
 let vqRun = null;
 window.vqKeyWaitScreens = [];
@@ -123,9 +126,23 @@ function vqPressKey(run, bytes) {
   run.pressKey(bytes);
 }
 
-// The file itself: the run reads the blocks it needs, not the whole image.
-function vqStartImage(file) {
-  vqStart({ image: file }, file.name);
+// The file itself (the run reads the blocks it needs, not the whole
+// image), or what an archive holds; or a line on why the page cannot.
+async function vqStartImage(file) {
+  const drive = await vqDriveOfFile(file, vqProgram);
+  if (drive.problem) {
+    vqStop();
+    vqSay(drive.problem);
+    window.vqEnded = { status: -2, screen: vqView.domScreen(), line: drive.problem };
+    return;
+  }
+  vqStart({ image: drive.image }, file.name);
+}
+
+function vqStop() {
+  if (vqRun) vqRun.stop();
+  vqRun = null;
+  vqTurn.disabled = true;
 }
 
 function vqStartFolder(files) {
@@ -214,8 +231,12 @@ async function vqMain() {
   // The program comes in a script (program.js), as a page opened as a
   // file may fetch nothing.
   vqModule = await WebAssembly.compile(vqBase64Bytes(VQ_PROGRAM));
-  const probe = await WebAssembly.instantiate(vqModule, { page: new Proxy({}, { get: () => () => 0 }) });
-  const glyphs = Array.from({ length: 256 }, (_, byte) => String.fromCodePoint(probe.exports.vq_glyph(byte)));
+  vqProgram = await WebAssembly.instantiate(vqModule, {
+    page: new Proxy({}, { get: () => () => 0 }),
+    wasi_snapshot_preview1: vqWasiImports(() => vqProgram.exports.memory, null),
+  });
+  vqProgram.exports._initialize();
+  const glyphs = Array.from({ length: 256 }, (_, byte) => String.fromCodePoint(vqProgram.exports.vq_glyph(byte)));
   vqView = new VqScreenView(vqScreen, glyphs);
   vqFit();
   vqControls();
