@@ -23,7 +23,8 @@ PAGE_ONE = "Once upon a time, there was a King"
 PAGE_TWO = "villages"
 THANKS = "Thanks for trying Hollowmere!"
 PHONE = {"width": 393, "height": 852, "deviceScaleFactor": 3, "mobile": True}
-IDLE_SECONDS = 6
+IDLE_SECONDS = 4
+IDLE_WINDOWS = 3
 IDLE_SHARE_LIMIT = 0.01
 # Keys that stay the browser's: (key, modifiers as KeyboardEvent fields).
 BROWSER_KEYS = [("Tab", {}), ("F5", {}), ("F11", {}), ("F12", {}), ("r", {"ctrlKey": True}),
@@ -158,19 +159,25 @@ def check_words(driver, url):
 
 
 def check_idle(driver, url):
+    """The main thread's busy time while nothing changes but the blink:
+    the least of a few windows, as other work on a loaded machine only
+    ever stretches a task."""
     at_page_one(driver, url)
     driver.execute_cdp_cmd("Performance.enable", {})
 
     def metrics():
         return {m["name"]: m["value"] for m in driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]}
-    first = metrics()
-    time.sleep(IDLE_SECONDS)
-    last = metrics()
-    seconds = last["Timestamp"] - first["Timestamp"]
-    share = (last["TaskDuration"] - first["TaskDuration"]) / seconds
-    styles = (last["RecalcStyleCount"] - first["RecalcStyleCount"]) / seconds
+    windows = []
+    for _ in range(IDLE_WINDOWS):
+        first = metrics()
+        time.sleep(IDLE_SECONDS)
+        last = metrics()
+        seconds = last["Timestamp"] - first["Timestamp"]
+        windows.append(((last["TaskDuration"] - first["TaskDuration"]) / seconds,
+                        (last["RecalcStyleCount"] - first["RecalcStyleCount"]) / seconds))
+    share, styles = min(windows)
     print(f"waiting at page one: {share * 100:.2f} % of a core on the main thread, "
-          f"{styles:.1f} style recalculations a second, over {seconds:.1f} s")
+          f"{styles:.1f} style recalculations a second (least of {IDLE_WINDOWS} windows of {IDLE_SECONDS} s)")
     return [f"waiting at page one costs {share * 100:.2f} % of a core"] if share > IDLE_SHARE_LIMIT else []
 
 
