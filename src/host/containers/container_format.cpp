@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Realm Quill developers
 #include "host/containers/container_format.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -38,6 +39,11 @@ ContainerFormat RecognizeContainer(const uint8_t* head, size_t head_size, const 
                                    size_t tail_size) {
   for (const Signature& signature : kHeadSignatures) {
     if (StartsWith(head, head_size, signature.bytes)) return signature.format;
+  }
+  // A tar's magic follows its first member's name.
+  if (StartsWith(head + std::min<size_t>(head_size, 257), head_size - std::min<size_t>(head_size, 257),
+                 std::string_view("ustar", 5))) {
+    return ContainerFormat::kArchive;
   }
   // A fixed VHD is the raw disk with a footer of 512 bytes after it (511
   // in images from before Virtual PC 2004).

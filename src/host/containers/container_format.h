@@ -16,7 +16,7 @@ enum class ContainerFormat : uint8_t {
   kVhdx,
   kQcow,
   kVmdk,
-  kArchive,  // zip, gzip, xz, bzip2
+  kArchive,  // zip, tar, gzip, xz, bzip2
   kImageDisk,
 };
 

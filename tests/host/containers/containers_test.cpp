@@ -117,6 +117,9 @@ TEST_F(ContainersTest, ArchivedFloppies) {
   RunCommand("echo read me > " + Quote(dir_ / "README"));
   RunCommand("cd " + Quote(dir_.path()) + " && zip -q floppy.zip README floppy.img");
   ExpectTaleOf(dir_ / "floppy.zip", floppy_);
+  // A plain tar, whose first member is passed over without being read.
+  RunCommand("cd " + Quote(dir_.path()) + " && tar cf floppy.tar README floppy.img");
+  ExpectTaleOf(dir_ / "floppy.tar", floppy_);
   for (const char* tool : {"gzip", "xz", "bzip2"}) {
     std::string path = dir_ / (std::string("floppy.") + tool);
     RunCommand(std::string(tool) + " -c " + Quote(floppy_) + " > " + Quote(path));
@@ -191,9 +194,22 @@ constexpr Damage kDamages[] = {
      "drive D: the VHDX image is damaged or incomplete"},
     {"cut.vmdk", "qemu-img convert -O vmdk $D cut.vmdk && truncate -s 2048 cut.vmdk",
      "drive D: the VMDK image is damaged or incomplete"},
-    {"cut.zip", "zip -q -j cut.zip $F && truncate -s 600 cut.zip", "drive D: the archive is damaged or incomplete"},
+    // libarchive's own words kept.
+    {"cut.zip", "zip -q -j cut.zip $F && truncate -s 600 cut.zip",
+     "drive D: the archive is damaged or incomplete (libarchive: ZIP decompression failed (-5))"},
     {"text.zip", "echo nothing > notes.txt && zip -q text.zip notes.txt", "drive D: the archive holds no disk image"},
-    {"cut.xz", "xz -c $F > cut.xz && truncate -s 300 cut.xz", "drive D: the archive is damaged or incomplete"},
+    {"cut.xz", "xz -c $F > cut.xz && truncate -s 300 cut.xz",
+     "drive D: the archive is damaged or incomplete (libarchive: Lzma library error:  No progress is possible)"},
+    // A megabyte of gzip members that unpack to 1.1 GiB of zeros in a tar
+    // member before the floppy: the work is bounded, not only what is kept.
+    {"bomb.tar.gz", "python3 -c 'import gzip,sys,tarfile\n"
+                    "n=17<<26; z=gzip.compress(bytes(1<<26),1); o=open(\"bomb.tar.gz\",\"wb\")\n"
+                    "o.write(gzip.compress(tarfile.TarInfo(\"zeros\").tobuf() if 0 else "
+                    "(lambda t: (setattr(t,\"size\",n), t.tobuf())[1])(tarfile.TarInfo(\"zeros\"))))\n"
+                    "[o.write(z) for i in range(17)]\n"
+                    "f=open(sys.argv[1],\"rb\").read(); t=tarfile.TarInfo(\"floppy.img\"); t.size=len(f)\n"
+                    "o.write(gzip.compress(t.tobuf()+f+bytes(-len(f)%512)+bytes(1024)))' $F",
+     "drive D: the archive holds more than 1 GiB before a disk image"},
     {"cut.imd", "python3 $W $F cut.imd 80 2 18 && truncate -s 5000 cut.imd",
      "drive D: the ImageDisk image is damaged or incomplete"},
     {"missing.imd", "python3 $W $F missing.imd 80 2 18 --missing 0/0/1", ""},
