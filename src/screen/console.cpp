@@ -230,7 +230,7 @@ KeyText Console::PollKey() {
       input_ended_ = true;
       return key;
     }
-    key.Append(static_cast<char>(byte));
+    (void)key.Append(static_cast<char>(byte));  // one of the key's two places
     return key;
   }
   while (pc_.keyboard.KeyPending()) {
@@ -238,11 +238,12 @@ KeyText Console::PollKey() {
     // The break key's entry: dropped, so the break key never ends a wait.
     if (word == 0) continue;
     char character = static_cast<char>(word & 0xFF);
+    // At most the key's two places: the appends cannot fail.
     if (character != 0) {
-      key.Append(character);
+      (void)key.Append(character);
     } else {
-      key.Append('\0');
-      key.Append(static_cast<char>(word >> 8));
+      (void)key.Append('\0');
+      (void)key.Append(static_cast<char>(word >> 8));
     }
     return key;
   }

@@ -25,11 +25,13 @@ constexpr TextView kProgramName = "VOLQUILL";
 constexpr TextView kAtAddress = " at address ";
 constexpr TextView kPrompt = "Hit any key to return to system";
 
+// Room for the longest message and the rest of the line: every append to
+// one of these fits, so their results are not looked at.
 using ErrorLine = Text<96>;
 
 void AppendHex(ErrorLine& line, uint16_t value) {
   constexpr char kHexDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) line.Append(kHexDigits[(value >> shift) & 0xF]);
+  for (int shift = 12; shift >= 0; shift -= 4) (void)line.Append(kHexDigits[(value >> shift) & 0xF]);
 }
 
 void Send(Console& console, TextView text) { console.SendToStandardOutput(text); }
@@ -38,22 +40,19 @@ void Send(Console& console, TextView text) { console.SendToStandardOutput(text);
 
 void ErrorStop(Console& console, int16_t number, uint16_t place) {
   ErrorLine line;
-  line.Append(kLineEnd);
-  line.Append(ErrorMessage(number));
-  line.Append(kIn);
-  line.Append(kModule);
-  line.Append(kProgramName);
-  line.Append(kAtAddress);
+  for (TextView part : {kLineEnd, ErrorMessage(number), kIn, kModule, kProgramName, kAtAddress}) {
+    (void)line.Append(part);
+  }
   AppendHex(line, place::kSegment);
-  line.Append(':');
+  (void)line.Append(':');
   AppendHex(line, place);
-  line.Append(kLineEnd);
+  (void)line.Append(kLineEnd);
   Send(console, line);
 
   if (!console.InputRedirected() && !console.OutputRedirected()) {
     ErrorLine prompt;
-    prompt.Append(kLineEnd);
-    prompt.Append(kPrompt);
+    (void)prompt.Append(kLineEnd);
+    (void)prompt.Append(kPrompt);
     Send(console, prompt);
     WaitTicks(console, kPromptPause);
     // Only a keyboard is read here (input is not redirected), so the wait

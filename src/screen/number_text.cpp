@@ -132,38 +132,41 @@ Decimal RoundedDecimal(const Digits& digits, int places) {
   return decimal;
 }
 
+// A NumberString's 32 characters are more than NumberText ever writes (its
+// widest is 21), and an IntegerString holds "-2147483648 ": no append
+// below can fail, so none is looked at.
 void AppendPlain(NumberString& text, const Decimal& decimal) {
   for (int i = 0; i < decimal.point; ++i) {
-    text.Append(i < decimal.count ? decimal.digit[i] : '0');
+    (void)text.Append(i < decimal.count ? decimal.digit[i] : '0');
   }
   if (decimal.count <= decimal.point) return;
-  text.Append('.');
-  for (int i = decimal.point; i < 0; ++i) text.Append('0');
+  (void)text.Append('.');
+  for (int i = decimal.point; i < 0; ++i) (void)text.Append('0');
   for (int i = decimal.point > 0 ? decimal.point : 0; i < decimal.count; ++i) {
-    text.Append(decimal.digit[i]);
+    (void)text.Append(decimal.digit[i]);
   }
 }
 
 void AppendScientific(NumberString& text, const Decimal& decimal) {
-  text.Append(decimal.digit[0]);
+  (void)text.Append(decimal.digit[0]);
   if (decimal.count > 1) {
-    text.Append('.');
-    for (int i = 1; i < decimal.count; ++i) text.Append(decimal.digit[i]);
+    (void)text.Append('.');
+    for (int i = 1; i < decimal.count; ++i) (void)text.Append(decimal.digit[i]);
   }
   int exponent = decimal.point - 1;
-  text.Append('D');
-  text.Append(exponent < 0 ? '-' : '+');
+  (void)text.Append('D');
+  (void)text.Append(exponent < 0 ? '-' : '+');
   if (exponent < 0) exponent = -exponent;
-  if (exponent >= 100) text.Append(static_cast<char>('0' + exponent / 100));
-  text.Append(static_cast<char>('0' + exponent / 10 % 10));
-  text.Append(static_cast<char>('0' + exponent % 10));
+  if (exponent >= 100) (void)text.Append(static_cast<char>('0' + exponent / 100));
+  (void)text.Append(static_cast<char>('0' + exponent / 10 % 10));
+  (void)text.Append(static_cast<char>('0' + exponent % 10));
 }
 
 }  // namespace
 
 IntegerString IntegerText(int32_t value) {
   IntegerString text;
-  text.Append(value < 0 ? '-' : ' ');
+  (void)text.Append(value < 0 ? '-' : ' ');
   uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
   char digits[10];
   int count = 0;
@@ -171,8 +174,8 @@ IntegerString IntegerText(int32_t value) {
     digits[count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  while (count > 0) text.Append(digits[--count]);
-  text.Append(' ');
+  while (count > 0) (void)text.Append(digits[--count]);
+  (void)text.Append(' ');
   return text;
 }
 
@@ -188,7 +191,7 @@ NumberString NumberText(double value) {
     if (fraction != 0) return NumberString(" NaN");
     return NumberString(negative ? "-Inf" : " Inf");
   }
-  text.Append(negative ? '-' : ' ');
+  (void)text.Append(negative ? '-' : ' ');
 
   uint64_t significand = exponent_field == 0 ? fraction : fraction | (uint64_t{1} << 52);
   int exponent = (exponent_field == 0 ? 1 : exponent_field) - kExponentBias;

@@ -14,9 +14,10 @@ constexpr int kTailCapacity = 127;
 
 char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Into a TimeString, which holds the eight characters it is given.
 void AppendTwoDigits(TextBuffer& text, int value) {
-  text.Append(static_cast<char>('0' + value / 10));
-  text.Append(static_cast<char>('0' + value % 10));
+  (void)text.Append(static_cast<char>('0' + value / 10));
+  (void)text.Append(static_cast<char>('0' + value % 10));
 }
 
 }  // namespace
@@ -32,7 +33,8 @@ ArgumentText Console::CommandArgument() {
     // Only the blank counts as leading space; a tab stays as typed.
     if (leading && tail[i] == ' ') continue;
     leading = false;
-    argument.Append(UpperCase(static_cast<char>(tail[i])));
+    // Holds the whole tail (count is at most its capacity): cannot fail.
+    (void)argument.Append(UpperCase(static_cast<char>(tail[i])));
   }
   return argument;
 }
@@ -63,9 +65,9 @@ TimeString Console::TimeText() {
   }
   TimeString text;
   AppendTwoDigits(text, hour);
-  text.Append(':');
+  (void)text.Append(':');
   AppendTwoDigits(text, minute);
-  text.Append(':');
+  (void)text.Append(':');
   AppendTwoDigits(text, second);
   return text;
 }

@@ -52,10 +52,11 @@ void WalkCensus(DosRoutines& routines, std::span<const CensusCounter> counters) 
 
   for (int16_t result = FindFirst(routines, pattern, kAllEntriesMask); result == 0;
        result = FindNext(routines)) {
-    name.Fill(' ', kNameBlanks);
+    // The name text holds the blanks and the NUL: neither can fail.
+    (void)name.Fill(' ', kNameBlanks);
     name.Truncate(FoundName(routines, name));
     bool own_entry = IsOwnEntry(name);
-    name.Append('\0');
+    (void)name.Append('\0');
     uint16_t attribute = GetAttributes(routines, name);
     for (const CensusCounter& counter : counters) {
       if (Passes(counter.test, own_entry, attribute)) counter.count += counter.step;

@@ -18,10 +18,8 @@ constexpr uint16_t kDriveCheckPlace = 0x0E19;
 
 // "C:" for the letter C.
 DriveText DriveOf(char letter) {
-  DriveText text;
-  text.Append(letter);
-  text.Append(kDriveColon);
-  return text;
+  const char pair[] = {letter, kDriveColon};
+  return DriveText(TextView(pair, sizeof pair));
 }
 
 bool SameDrive(char a, char b) {
@@ -43,14 +41,15 @@ void SelectArgumentDrive(Console& console, DosRoutines& routines, DriveContext& 
 void SetUpDriveContext(Console& console, DosRoutines& routines, DriveContext& drive) {
   drive.argument = console.CommandArgument();
   if (!drive.argument.Empty()) {
-    drive.free_space_drive.Assign(drive.argument);
-    drive.free_space_drive.Append('\0');
+    // Sized for the argument and its NUL: neither can fail.
+    (void)drive.free_space_drive.Assign(drive.argument);
+    (void)drive.free_space_drive.Append('\0');
     drive.saved_drive = DriveOf(CurrentDriveLetter(routines));
     SelectArgumentDrive(console, routines, drive);
     EnterRootDirectory(console, routines, drive);
-    drive.active_drive.Assign(drive.argument);
+    drive.active_drive = drive.argument;
   } else {
-    drive.active_drive.Assign(DriveOf(CurrentDriveLetter(routines)));
+    drive.active_drive = DriveOf(CurrentDriveLetter(routines)).View();
     EnterRootDirectory(console, routines, drive);
   }
 }
@@ -58,14 +57,19 @@ void SetUpDriveContext(Console& console, DosRoutines& routines, DriveContext& dr
 void EnterRootDirectory(Console& console, DosRoutines& routines, DriveContext& drive) {
   // The whole directory, not DOS's 64 bytes: a host drive goes deeper, and
   // the restore must return exactly, never to a cut path.
-  drive.saved_directory.Fill('\0', pc::kCurrentDirectoryCapacity);
+  // The text has room for the whole capacity and then the backslash in
+  // front: the fill and the prepend cannot fail.
+  (void)drive.saved_directory.Fill('\0', pc::kCurrentDirectoryCapacity);
   drive.saved_directory_length = GetCurrentDirectory(routines, drive.saved_directory);
   drive.saved_directory.Truncate(drive.saved_directory_length);
-  drive.saved_directory.Prepend('\\');
+  (void)drive.saved_directory.Prepend('\\');
   console.ChangeDirectory(kRootDirectory);
 }
 
-TextView KingdomLetter(const DriveContext& drive) { return drive.active_drive.View().substr(0, 1); }
+TextView KingdomLetter(const DriveContext& drive) {
+  const TextBuffer& active = drive.active_drive;
+  return TextView(active.Data(), active.Empty() ? 0u : 1u);
+}
 
 void RestoreDriveContext(Console& console, DosRoutines& routines, DriveContext& drive) {
   console.ChangeDirectory(drive.saved_directory);

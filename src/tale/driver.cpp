@@ -49,7 +49,7 @@ void HoldAtWaitLine(Console& console) {
 
 void EraseWaitLine(Console& console) {
   Text<kWaitLineWidth> blanks;
-  blanks.Fill(' ', kWaitLineWidth);
+  (void)blanks.Fill(' ', kWaitLineWidth);  // the text's own width: cannot fail
   console.SetColour(kGreen, 0, 0);
   console.MoveTo(kWaitLineRow, 1);
   console.WriteLine(blanks);

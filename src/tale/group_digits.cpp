@@ -44,14 +44,17 @@ void GroupDigits(TextBuffer& text) {
   text.DropFirst();
   const GroupingRange* range = RangeFor(text.Length());
   if (range == nullptr) return;
-  while (text.Length() < range->longest) text.Prepend(kFill);
+  while (text.Length() < range->longest) {
+    if (!text.Prepend(kFill)) return;  // a text shorter than 19: left as it is
+  }
 
   Text<kWidestGrouped> grouped;
   for (int i = 0; i < text.Length(); ++i) {
-    if (i > 0 && i % kGroupSize == 0) grouped.Append(kSeparator);
-    grouped.Append(text[i]);
+    // At most 15 digits and their four separators: the appends fit.
+    if (i > 0 && i % kGroupSize == 0) (void)grouped.Append(kSeparator);
+    (void)grouped.Append(text[i]);
   }
-  text.Assign(grouped);
+  (void)text.Assign(grouped);  // fits: the text holds 19 characters
 }
 
 }  // namespace vq

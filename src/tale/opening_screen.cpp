@@ -114,10 +114,11 @@ void ScatterSpeck(Console& console, NumberListReader& numbers) {
 
 void WriteHeader(Console& console) {
   Text<kHeaderWidth> header;
-  header.Assign(kHeaderTitle);
-  for (int i = 0; i < kHeaderGap; ++i) header.Append(' ');
-  header.Append(kNoticeYear);
-  header.Append(kMakerName);
+  // kHeaderWidth is the sum of the parts: none of these can fail.
+  (void)header.Assign(kHeaderTitle);
+  for (int i = 0; i < kHeaderGap; ++i) (void)header.Append(' ');
+  (void)header.Append(kNoticeYear);
+  (void)header.Append(kMakerName);
   console.MoveTo(2, 1);
   console.WriteLine(header);
 }

@@ -125,8 +125,9 @@ bool StartsWithDigit(TextView text) {
 
 void WriteSpacedFigure(Console& console, const NumberString& figure, bool line_end) {
   Text<kSpacedFigureLength> spaced;
-  if (StartsWithDigit(figure.View())) spaced.Append(' ');
-  spaced.Append(figure);
+  // Sized for a NumberString and its blank: neither append can fail.
+  if (StartsWithDigit(figure.View())) (void)spaced.Append(' ');
+  (void)spaced.Append(figure);
   WriteRowText(console, spaced, line_end);
 }
 
@@ -159,7 +160,7 @@ void WriteRow(Console& console, const Row& row, const DriveContext& drive,
 // marker's, as page one leaves it.
 void WipePage(Console& console) {
   Text<kWipeWidth> blanks;
-  blanks.Fill(' ', kWipeWidth);
+  (void)blanks.Fill(' ', kWipeWidth);  // the text's own width: cannot fail
   for (int16_t row = kWipeFirstRow; row <= kWipeLastRow; ++row) {
     console.MoveTo(row, kWipeColumn);
     console.WriteLine(blanks);

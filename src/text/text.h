@@ -35,21 +35,21 @@ class TextBuffer {
   char& operator[](int index) { return bytes_[index]; }
   char operator[](int index) const { return bytes_[index]; }
 
-  bool Assign(TextView text) {
+  [[nodiscard]] bool Assign(TextView text) {
     if (text.size() > static_cast<unsigned>(capacity_)) return false;
     for (unsigned i = 0; i < text.size(); ++i) bytes_[i] = text[i];
     length_ = static_cast<int16_t>(text.size());
     return true;
   }
-  bool Append(TextView text) {
+  [[nodiscard]] bool Append(TextView text) {
     if (text.size() > static_cast<unsigned>(capacity_ - length_)) return false;
     for (unsigned i = 0; i < text.size(); ++i) bytes_[length_ + i] = text[i];
     length_ = static_cast<int16_t>(length_ + text.size());
     return true;
   }
-  bool Append(char c) { return Append(TextView(&c, 1)); }
+  [[nodiscard]] bool Append(char c) { return Append(TextView(&c, 1)); }
   // Puts one character in front of the text.
-  bool Prepend(char c) {
+  [[nodiscard]] bool Prepend(char c) {
     if (length_ >= capacity_) return false;
     for (int i = length_; i > 0; --i) bytes_[i] = bytes_[i - 1];
     bytes_[0] = c;
@@ -57,7 +57,7 @@ class TextBuffer {
     return true;
   }
   // The text becomes count copies of c.
-  bool Fill(char c, int count) {
+  [[nodiscard]] bool Fill(char c, int count) {
     if (count < 0 || count > capacity_) return false;
     for (int i = 0; i < count; ++i) bytes_[i] = c;
     length_ = static_cast<int16_t>(count);
@@ -91,20 +91,23 @@ class Text final : public TextBuffer {
  public:
   Text() : TextBuffer(storage_, N) {}
   // A text that does not fit is cut to the capacity; literals always fit.
-  Text(TextView text) : TextBuffer(storage_, N) {
-    Assign(text.substr(0, text.size() < N ? text.size() : N));
-  }
-  Text(const Text& other) : TextBuffer(storage_, N) { Assign(other.View()); }
+  // Each Assign below is given what fits, so it cannot fail.
+  Text(TextView text) : TextBuffer(storage_, N) { (void)Assign(Fitting(text)); }
+  Text(const Text& other) : TextBuffer(storage_, N) { (void)Assign(other.View()); }
   Text& operator=(const Text& other) {
-    Assign(other.View());
+    (void)Assign(other.View());
     return *this;
   }
   Text& operator=(TextView text) {
-    Assign(text.substr(0, text.size() < N ? text.size() : N));
+    (void)Assign(Fitting(text));
     return *this;
   }
 
  private:
+  // Its first N characters at most (no substr: it may throw, and the core
+  // has no exceptions).
+  static TextView Fitting(TextView text) { return TextView(text.data(), text.size() < N ? text.size() : N); }
+
   char storage_[N] = {};
 };
 

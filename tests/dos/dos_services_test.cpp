@@ -23,8 +23,10 @@ using memdos::MemoryDos;
 // A text as the routines take it, the caller's NUL appended when asked.
 vq::Text<128> TextOf(std::string_view text, bool with_nul = false) {
   vq::Text<128> result;
-  result.Assign(text);
-  if (with_nul) result.Append('\0');
+  EXPECT_TRUE(result.Assign(text));
+  if (with_nul) {
+    EXPECT_TRUE(result.Append('\0'));
+  }
   return result;
 }
 
@@ -93,7 +95,7 @@ TEST_F(DosServices, GetCurrentDirectoryOverwritesTheTextWithoutChangingItsLength
     if (!c.directory.empty()) dos.AddDirectory('C', c.directory);
     dos.SetCurrentDirectory('C', c.directory);
     vq::Text<64> text;
-    text.Fill('\0', 64);
+    EXPECT_TRUE(text.Fill('\0', 64));
     EXPECT_EQ(vq::GetCurrentDirectory(routines, text), c.want_length);
     EXPECT_EQ(Bytes(text), c.want_text);
   }
@@ -104,7 +106,7 @@ TEST_F(DosServices, GetCurrentDirectoryReadsTheCurrentDriveAndStopsAtTheFirstNul
   dos.SetCurrentDirectory('A', "DOCS");
   dos.SetCurrentDrive('A');
   vq::Text<64> text;
-  text.Fill('#', 64);  // what the service does not write stays
+  EXPECT_TRUE(text.Fill('#', 64));  // what the service does not write stays
   EXPECT_EQ(vq::GetCurrentDirectory(routines, text), 4);
   EXPECT_EQ(Bytes(text), std::string("DOCS") + '\0' + std::string(59, '#'));
   EXPECT_EQ(dos.calls.back(), "47 0");
@@ -119,7 +121,7 @@ TEST_F(DosServices, GetCurrentDirectoryDeliversADirectoryFarDeeperThanDosAllows)
   dos.AddDirectory('C', deep);
   dos.SetCurrentDirectory('C', deep);
   vq::Text<pc::kCurrentDirectoryCapacity> text;
-  text.Fill('\0', pc::kCurrentDirectoryCapacity);
+  EXPECT_TRUE(text.Fill('\0', pc::kCurrentDirectoryCapacity));
   ASSERT_EQ(vq::GetCurrentDirectory(routines, text), static_cast<int16_t>(deep.size()));
   EXPECT_EQ(std::string(text.Data(), deep.size()), deep);
 }
@@ -161,14 +163,14 @@ class Search : public DosServices {
   }
   std::string FoundNameOf() {
     vq::Text<12> name;
-    name.Fill(' ', 12);
+    EXPECT_TRUE(name.Fill(' ', 12));
     name.Truncate(vq::FoundName(routines, name));
     return Bytes(name);
   }
   std::array<uint8_t, 128> callers_area{};
   vq::Text<4> pattern = [] {
     vq::Text<4> p;
-    p.Assign(std::string_view("*.*\0", 4));
+    EXPECT_TRUE(p.Assign(std::string_view("*.*\0", 4)));
     return p;
   }();
 };
@@ -255,7 +257,7 @@ TEST_F(Search, FoundNameTakesTwelveCharactersAtMost) {
     routines.area.bytes[pc::FindRecord::kNameAt + i] = 'N';
   }
   vq::Text<16> text;
-  text.Fill('.', 16);
+  EXPECT_TRUE(text.Fill('.', 16));
   EXPECT_EQ(vq::FoundName(routines, text), 12);
   EXPECT_EQ(Bytes(text), "NNNNNNNNNNNN....");
 }

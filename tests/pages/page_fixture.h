@@ -39,7 +39,7 @@ class FramedPage {
 
 class PageTest : public ::testing::Test {
  protected:
-  void SetActiveDrive(const std::string& text) { drive.active_drive.Assign(text); }
+  void SetActiveDrive(const std::string& text) { EXPECT_TRUE(drive.active_drive.Assign(text)); }
   void SetCapacity(double total_bytes, double cluster_bytes, double free_bytes) {
     capacity.total_bytes = total_bytes;
     capacity.cluster_bytes = cluster_bytes;

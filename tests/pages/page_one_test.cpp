@@ -92,7 +92,7 @@ TEST_F(PageTest, PageOneTellsEachBranchOfItsTable) {
     vq::Console& case_console = framed.console;
     const auto& frame_only = framed.frame;
     vq::DriveContext case_drive;
-    case_drive.active_drive.Assign(c.active_drive);
+    EXPECT_TRUE(case_drive.active_drive.Assign(c.active_drive));
 
     vq::TellPageOne(case_console, case_drive, c.census);
 

@@ -118,7 +118,7 @@ TEST_F(PageTest, PageTwoTellsEachBranchOfItsTable) {
     vq::Console& case_console = framed.console;
     const auto& frame_only = framed.frame;
     vq::DriveContext case_drive;
-    case_drive.active_drive.Assign(std::string(c.letter).append(":"));
+    EXPECT_TRUE(case_drive.active_drive.Assign(std::string(c.letter).append(":")));
     vq::DiskCensus case_census{9, 1, 1, 1, c.subdirectories, c.hidden_subdirectories};
     vq::CapacityFigures case_capacity;
     case_capacity.total_bytes = c.bytes.total;
@@ -228,7 +228,7 @@ TEST_F(PageTest, TheWidestFiguresEndTheirRowsInsideTheFrame) {
     vq::Console& case_console = framed.console;
     const auto& frame_only = framed.frame;
     vq::DriveContext case_drive;
-    case_drive.active_drive.Assign("C:");
+    EXPECT_TRUE(case_drive.active_drive.Assign("C:"));
     vq::DiskCensus case_census{9, 1, 1, 1, 0, 0};
     vq::DosRoutines routines{case_dos};
     vq::CapacityFigures case_capacity = vq::MeasureCapacity(routines, case_drive);

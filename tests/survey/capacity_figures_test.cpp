@@ -55,7 +55,7 @@ TEST_F(SurveyTest, CapacityQueriesTheArgumentsDriveOrTheCurrentOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want_call);
     vq::DriveContext drive;
-    drive.free_space_drive.Assign(c.free_space_drive);
+    EXPECT_TRUE(drive.free_space_drive.Assign(c.free_space_drive));
     dos.calls.clear();
     vq::CapacityFigures capacity = vq::MeasureCapacity(routines, drive);
     EXPECT_EQ(dos.calls, std::vector<std::string>{c.want_call});
@@ -68,7 +68,7 @@ TEST_F(SurveyTest, CapacityOfADriveThatIsNotReadyStopsWithDiskNotReady) {
   vq::Console& con = StartConsole();
   (void)con;
   vq::DriveContext drive;
-  drive.free_space_drive.Assign(std::string_view("A:\0", 3));
+  EXPECT_TRUE(drive.free_space_drive.Assign(std::string_view("A:\0", 3)));
   auto stop = StoppedWith([&] { (void)vq::MeasureCapacity(routines, drive); });
   ASSERT_TRUE(stop.has_value());
   EXPECT_NE(stop->find("Disk not ready"), std::string::npos) << *stop;

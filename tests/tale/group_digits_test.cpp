@@ -48,7 +48,7 @@ TEST(GroupDigits, FillsEachRangeOfLengthsToItsWidthAndSeparatesTheGroups) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << '"' << c.input << '"');
     vq::Text<32> text;
-    text.Assign(c.input);
+    EXPECT_TRUE(text.Assign(c.input));
     vq::GroupDigits(text);
     EXPECT_EQ(std::string(text.View()), c.want);
   }
@@ -69,7 +69,7 @@ TEST(GroupDigits, WorksOnTheLengthAloneWhateverTheCharacters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << '"' << c.input << '"');
     vq::Text<32> text;
-    text.Assign(c.input);
+    EXPECT_TRUE(text.Assign(c.input));
     vq::GroupDigits(text);
     EXPECT_EQ(std::string(text.View()), c.want);
   }

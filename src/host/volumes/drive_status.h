@@ -13,7 +13,7 @@ namespace host {
 
 inline constexpr uint16_t kInvalidDrive = 15;
 
-struct Status {
+struct [[nodiscard]] Status {
   uint16_t error = 0;
   std::optional<pc::CriticalCode> fault;
 
