@@ -12,6 +12,7 @@
 #include "host/containers/open_container.h"
 #include "host/folders/folder_volume.h"
 #include "host/kernel/failing_volume.h"
+#include "host/kernel/foreign_formats.h"
 #include "host/volumes/fat_layout.h"
 #include "host/volumes/fat_volume.h"
 #include "host/volumes/iso_volume.h"
@@ -146,6 +147,15 @@ OpenedDrive OpenPartition(std::unique_ptr<ByteSource> source, int number, DriveF
                 facts);
 }
 
+// Why an image that holds no FAT volume, no FAT partition and no CD-ROM
+// cannot be read: what it holds instead, where that can be told.
+DriveProblem NothingRead(ByteSource& image, const std::vector<Partition>& partitions) {
+  if (!partitions.empty()) return {DriveProblemKind::kNoFatPartition, {}};
+  std::string format = ForeignFormatOf(image);
+  if (!format.empty()) return {DriveProblemKind::kFormatNotRead, format};
+  return {DriveProblemKind::kNoFileSystem, {}};
+}
+
 // The drive a whole image is: a CD-ROM, a FAT volume, or a disk whose
 // first FAT partition in DOS's order the drive reads.
 OpenedDrive OpenWholeImage(std::unique_ptr<ByteSource> source, DriveFacts facts) {
@@ -168,7 +178,7 @@ OpenedDrive OpenWholeImage(std::unique_ptr<ByteSource> source, DriveFacts facts)
     if (!status.ok()) {
       drive.problem = {DriveProblemKind::kPartitionTableDamaged, {}};
     } else if (order.empty()) {
-      drive.problem = {DriveProblemKind::kNoFileSystem, {}};
+      drive.problem = NothingRead(*source, partitions);
     } else {
       const Partition& first = partitions[order.front().partition];
       facts.kind = DriveKind::kPartitionedDisk;

@@ -67,7 +67,10 @@ TEST_F(DriveTableTest, ADriveIsOpenedWhenItIsUsed) {
 TEST_F(DriveTableTest, EveryProblemNamesItsCause) {
   std::string fifo = dir_ / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  RunCommand("cd " + Quote(dir_.path()) + " && echo hello > notes.txt && mkdir folder");
+  RunCommand("cd " + Quote(dir_.path()) + " && echo hello > notes.txt && mkdir folder" +
+             " && truncate -s 8M ext.img && mkfs.ext4 -q -F ext.img" +
+             " && truncate -s 8M linux.img && printf 'label: dos\\nstart=2048, type=83\\n' | sfdisk -q linux.img" +
+             " && printf '7z\\274\\257\\047\\034\\000\\004' > archive.7z");
   struct {
     std::string path;
     pc::CriticalCode code;
@@ -81,6 +84,10 @@ TEST_F(DriveTableTest, EveryProblemNamesItsCause) {
       {"notes.txt", pc::CriticalCode::kUnknownMedia,
        "no FAT file system, partition table or ISO 9660 volume found in it"},
       {"folder#2", pc::CriticalCode::kUnknownMedia, "a folder, not a disk image"},
+      {"ext.img", pc::CriticalCode::kUnknownMedia,
+       "an ext2, ext3 or ext4 file system, a format this program does not read"},
+      {"archive.7z", pc::CriticalCode::kUnknownMedia, "a 7-Zip archive, a format this program does not read"},
+      {"linux.img", pc::CriticalCode::kUnknownMedia, "the disk has no FAT partition"},
       {"floppy.img#2", pc::CriticalCode::kUnknownMedia, "the disk has no partition 2"},
   };
   for (const auto& c : cases) {
