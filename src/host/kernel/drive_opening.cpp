@@ -15,6 +15,7 @@
 #include "host/kernel/foreign_formats.h"
 #include "host/volumes/fat_layout.h"
 #include "host/volumes/fat_volume.h"
+#include "host/volumes/image_open.h"
 #include "host/volumes/iso_volume.h"
 #include "host/volumes/partitions.h"
 
@@ -38,26 +39,6 @@ std::string NameOf(ContainerFormat format) {
     if (row.format == format) return row.name;
   }
   return "container";
-}
-
-struct FileType {
-  mode_t type;
-  const char* name;
-};
-
-// What a file that holds no disk image is instead.
-constexpr FileType kFileTypes[] = {
-    {S_IFIFO, "a FIFO"},
-    {S_IFCHR, "a character device"},
-    {S_IFSOCK, "a socket"},
-    {S_IFDIR, "a folder"},
-};
-
-const char* TypeName(mode_t mode) {
-  for (const FileType& row : kFileTypes) {
-    if ((mode & S_IFMT) == row.type) return row.name;
-  }
-  return "a special file";
 }
 
 const char* FatTypeName(FatType type) {
@@ -232,18 +213,15 @@ OpenedDrive OpenDrive(const std::string& path, const std::string& working_direct
 
 OpenedImage OpenImage(const std::string& absolute) {
   OpenedImage image;
-  struct stat st {};
-  if (stat(absolute.c_str(), &st) != 0) return Refused(errno);
-  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
-    // A FIFO would not even open without a writer; a terminal may do
-    // things when opened.
-    image.problem = {DriveProblemKind::kNotAnImage, TypeName(st.st_mode)};
+  // Opened as every image is (never blocking on a FIFO, never taking a
+  // terminal), for the system's own reason where it refuses the file.
+  ImageDescriptor opened_file = OpenImageDescriptor(absolute);
+  if (opened_file.fd < 0) {
+    if (opened_file.kind == nullptr) return Refused(opened_file.error);
+    image.problem = {DriveProblemKind::kNotAnImage, opened_file.kind};
     return image;
   }
-  // The system's own reason, where it refuses the file.
-  int fd = open(absolute.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return Refused(errno);
-  close(fd);
+  close(opened_file.fd);
   image.container = NameOf(SniffImage(absolute).format);
   OpenedDisk opened = OpenContainer(absolute);
   if (!opened.source) {
