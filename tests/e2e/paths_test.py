@@ -81,6 +81,8 @@ class PathsTest(unittest.TestCase):
                 want_status, want, _ = self.run_program([f"{letter}:"], {f"VOLQUILL_DRIVE_{letter}": mapped})
                 self.assertEqual(want_status, 0)
                 self.assertIn(f"Active Drive:  {letter}:\n".encode(), text)
+                # The specks before the header are placed by the time of day.
+                text, want = (t[t.index(b"Evaluator"):] for t in (text, want))
                 if letter == "D":
                     # The host's free space changes between two runs.
                     text, want = (re.sub(rb"[0-9,]{9,}", b"N", t) for t in (text, want))
