@@ -93,6 +93,7 @@ endfunction()
 function(volquill_reader_modules program)
   set(folder ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/host/containers)
   get_filename_component(folder ${folder} ABSOLUTE)
+  set(module_files)
   foreach(row ${VOLQUILL_CONTAINER_TABLE})
     string(REPLACE "|" ";" row "${row}")
     list(GET row 0 name)
@@ -115,6 +116,12 @@ function(volquill_reader_modules program)
     target_link_options(${module} PRIVATE LINKER:--no-undefined)
     volquill_harden(${module})
     volquill_set_warnings(${module})
+    # Stripped as the package strips it (which then changes nothing), so
+    # that the digest the program checks it by is the packaged file's too.
+    if(CMAKE_STRIP)
+      add_custom_command(TARGET ${module} POST_BUILD COMMAND ${CMAKE_STRIP} $<TARGET_FILE:${module}> VERBATIM)
+    endif()
+    list(APPEND module_files $<TARGET_FILE:${module}>)
     add_dependencies(${program} ${module})
     # A folder below the program's own library folder: the modules are no
     # libraries for the dynamic loader (CPack would have the package call
@@ -122,11 +129,19 @@ function(volquill_reader_modules program)
     install(TARGETS ${module} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/volquill/readers
             COMPONENT readers PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   endforeach()
-  # Where the installed program finds them, from its own folder.
+  # Each module's size and digest, written into the program.
+  set(digests ${CMAKE_BINARY_DIR}/generated/reader_digests.cpp)
+  add_custom_command(OUTPUT ${digests}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${digests} "-DMODULES=${module_files}"
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ReaderDigests.cmake
+    DEPENDS ${module_files} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ReaderDigests.cmake VERBATIM)
+  target_sources(${program} PRIVATE ${digests})
+  # Where the installed program finds them, from its own folder, and where
+  # the program in the build tree does.
   file(RELATIVE_PATH from_program ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/volquill/readers)
   target_compile_definitions(${program} PRIVATE
     VOLQUILL_READERS_FROM_PROGRAM="${from_program}"
-    VOLQUILL_READERS_INSTALLED="${CMAKE_INSTALL_FULL_LIBDIR}/volquill/readers")
+    VOLQUILL_BUILD_FOLDER="${CMAKE_BINARY_DIR}")
   target_link_libraries(${program} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()
 

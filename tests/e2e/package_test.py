@@ -172,18 +172,18 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(run("cmake", "--install", BUILD, "--prefix", prefix).returncode, 0)
         program = os.path.join(prefix, "bin", "volquill")
         self.assertEqual(tells_a_vhd(program, self.folder), (0, ""))
-        # A module that will not load says so; without one the format is
-        # one the program cannot read.
+        # A module that is not the build's is not loaded, and a missing one
+        # is said to be missing, never a format the build left out.
         module = os.path.join(prefix, "lib", "volquill", "readers", "vhd.so")
         with open(module, "wb") as f:
             f.write(b"not a module")
         status, errors = tells_a_vhd(program, self.folder)
         self.assertEqual(status, 1)
-        self.assertIn("the VHD/VHDX reader cannot be loaded: ", errors)
+        self.assertIn(f"the VHD/VHDX reader at {module} is not this program's", errors.replace("/bin/../", "/"))
         os.remove(module)
         status, errors = tells_a_vhd(program, self.folder)
         self.assertEqual(status, 1)
-        self.assertIn("built without VHD/VHDX support", errors)
+        self.assertIn(f"the VHD/VHDX reader was not found beside the program, at {module}", errors.replace("/bin/../", "/"))
 
 
 class PackageTest(unittest.TestCase):

@@ -2,21 +2,35 @@
 // Copyright (c) 2026 The Realm Quill developers
 // The program's readers of the library-backed formats: each loads its
 // module (host/containers/reader_modules.h) the first time an image of its
-// format is opened, and hands the image to it. Modules are looked for only
-// where the program itself lies, as its own files: beside it in the build
-// tree (volquill-readers/), then where the install put them relative to it
-// (volquill/readers/ in the library folder), so an installed program finds its own
-// under any prefix; never along a search path or where the environment
-// says. A module that is missing is a format the build left out; one that
-// will not load (its library is gone) or is of another version says so.
+// format is opened, and hands the image to it. A module is looked for in
+// one folder only, the program's own: in the build tree the modules the
+// build made beside it (volquill-readers/), installed the folder the
+// install put them in relative to it (volquill/readers/ in the library
+// folder), so an installed program finds its own under any prefix and
+// never along a search path or where the environment says.
+//
+// Nothing of a module runs before it is known to be this build's: its file
+// is opened as an image is (never blocking on a FIFO), and read whole; its
+// size and SHA-256 must be those the build recorded (reader_digests.h).
+// The bytes checked are the bytes loaded: they are copied into a memory
+// file that dlopen maps, so the file cannot change in between. Each
+// refusal names the module's path and why: missing (a program copied away
+// from its readers), not this program's, or not loadable.
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/containers/container_readers.h"
+#include "host/containers/modules/reader_digests.h"
 #include "host/containers/reader_modules.h"
+#include "host/containers/sha256.h"
+#include "host/volumes/image_open.h"
 
 namespace host {
 namespace {
@@ -34,6 +48,9 @@ constexpr Reader kQcow{"qcow.so", "volquill_open_qcow", "qcow/qcow2"};
 constexpr Reader kVmdk{"vmdk.so", "volquill_open_vmdk", "VMDK"};
 constexpr Reader kArchive{"archive.so", "volquill_open_archive", "zip, gzip, xz and bzip2 archive"};
 
+// No module of this program comes near this; a larger file is not one.
+constexpr uint64_t kLargestModule = uint64_t{64} << 20;
+
 // The folder the running program lies in, with its slash; empty if the
 // system will not say.
 std::string ProgramFolder() {
@@ -45,41 +62,104 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
 }
 
-// The folders a module may lie in, in the order they are tried: the
-// installed folder itself only where the program's own is not known.
-std::string Candidate(int which, const std::string& folder) {
-  if (folder.empty()) return which == 0 ? VOLQUILL_READERS_INSTALLED "/" : "";
-  return which == 0 ? folder + "volquill-readers/" : folder + VOLQUILL_READERS_FROM_PROGRAM "/";
+// The one folder the modules may lie in.
+std::string ReadersFolder() {
+  std::string folder = ProgramFolder();
+  if (folder == std::string(VOLQUILL_BUILD_FOLDER) + "/") return folder + "volquill-readers/";
+  return folder + VOLQUILL_READERS_FROM_PROGRAM "/";
+}
+
+const ReaderDigest* DigestOf(const char* module) {
+  for (const ReaderDigest* row = kReaderDigests; row->module; ++row) {
+    if (std::strcmp(row->module, module) == 0) return row;
+  }
+  return nullptr;
+}
+
+OpenedDisk Refused(const Reader& reader, const std::string& why) {
+  return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, std::string("the ") + reader.format + " reader " + why);
+}
+
+// The module's bytes, read whole, when they are the build's; else why not.
+bool ReadChecked(const std::string& path, const ReaderDigest& digest, std::vector<uint8_t>& bytes,
+                 std::string& why) {
+  ImageDescriptor file = OpenImageDescriptor(path);
+  if (file.fd < 0) {
+    if (file.kind) {
+      why = "at " + path + " is not this program's (" + file.kind + ")";
+    } else {
+      why = file.error == ENOENT ? "was not found beside the program, at " + path : "at " + OpenProblem(path, file);
+    }
+    return false;
+  }
+  bool whole = file.size == digest.size && file.size <= kLargestModule;
+  if (whole) {
+    bytes.resize(static_cast<size_t>(file.size));
+    size_t done = 0;
+    while (whole && done < bytes.size()) {
+      ssize_t got = pread(file.fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      whole = got > 0;
+      if (whole) done += static_cast<size_t>(got);
+    }
+  }
+  close(file.fd);
+  if (!whole || Sha256Hex(Sha256(bytes.data(), bytes.size())) != digest.sha256) {
+    why = "at " + path + " is not this program's";
+    return false;
+  }
+  return true;
+}
+
+// The checked bytes loaded from a memory file of their own; null with
+// dlerror's words where they will not load.
+void* LoadBytes(const Reader& reader, const std::vector<uint8_t>& bytes, std::string& why) {
+  int memory = memfd_create(reader.module, MFD_CLOEXEC);
+  if (memory < 0) {
+    why = std::strerror(errno);
+    return nullptr;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = write(memory, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      why = std::strerror(errno);
+      close(memory);
+      return nullptr;
+    }
+    done += static_cast<size_t>(put);
+  }
+  std::string name = "/proc/self/fd/" + std::to_string(memory);
+  void* module = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const char* said = dlerror();
+    why = said ? said : "dlopen failed";
+  }
+  // The mapping keeps the file; its descriptor is no longer needed.
+  close(memory);
+  return module;
 }
 
 OpenedDisk Load(const Reader& reader, const std::string& path) {
-  const std::string folder = ProgramFolder();
-  for (int which = 0; which < 2; ++which) {
-    std::string candidate = Candidate(which, folder);
-    if (candidate.empty()) continue;
-    candidate += reader.module;
-    if (access(candidate.c_str(), F_OK) != 0) continue;
-    // Loaded once for the run and never unloaded: the sources it makes
-    // live as long as their drives.
-    void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      const char* why = dlerror();
-      return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia,
-                                std::string("the ") + reader.format + " reader cannot be loaded: " +
-                                    (why ? why : candidate.c_str()));
-    }
-    auto version = reinterpret_cast<const char* (*)()>(dlsym(module, "volquill_reader_version"));
-    auto entry = reinterpret_cast<ReaderEntry>(dlsym(module, reader.entry));
-    if (version == nullptr || entry == nullptr || std::string(version()) != VOLQUILL_VERSION) {
-      return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia,
-                                std::string("the ") + reader.format + " reader " + candidate +
-                                    " is not this version's");
-    }
-    OpenedDisk opened;
-    entry(path, opened);
-    return opened;
+  const ReaderDigest* digest = DigestOf(reader.module);
+  if (!digest) return OpenedDisk::LeftOut(reader.format);
+  std::string candidate = ReadersFolder() + reader.module;
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadChecked(candidate, *digest, bytes, why)) return Refused(reader, why);
+  // Loaded once for the run and never unloaded: the sources it makes live
+  // as long as their drives.
+  void* module = LoadBytes(reader, bytes, why);
+  if (module == nullptr) return Refused(reader, "at " + candidate + " cannot be loaded: " + why);
+  auto version = reinterpret_cast<const char* (*)()>(dlsym(module, "volquill_reader_version"));
+  auto entry = reinterpret_cast<ReaderEntry>(dlsym(module, reader.entry));
+  if (version == nullptr || entry == nullptr || std::string(version()) != VOLQUILL_VERSION) {
+    return Refused(reader, "at " + candidate + " is not this program's");
   }
-  return OpenedDisk::LeftOut(reader.format);
+  OpenedDisk opened;
+  entry(path, opened);
+  return opened;
 }
 
 }  // namespace
