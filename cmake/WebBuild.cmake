@@ -92,7 +92,7 @@ function(volquill_web_embed name input output)
 endfunction()
 volquill_web_embed(VQ_PROGRAM ${_wasm} program.js)
 
-set(VOLQUILL_WEB_FILES index.html volquill.js tale_run.js images.js keys.js screen_view.js volquill.css)
+set(VOLQUILL_WEB_FILES index.html volquill.js tale_run.js images.js folders.js keys.js screen_view.js volquill.css)
 set(VOLQUILL_WEB_OUTPUTS ${VOLQUILL_WEB_DIR}/program.js)
 foreach(_file ${VOLQUILL_WEB_FILES})
   add_custom_command(

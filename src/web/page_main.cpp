@@ -89,13 +89,19 @@ VQ_EXPORT(vq_cursor) uint32_t Cursor() {
 VQ_EXPORT(vq_key_byte) void KeyByte(uint32_t byte) { g_keyboard.Feed(static_cast<uint8_t>(byte)); }
 VQ_EXPORT(vq_key_end) void KeyEnd() { g_keyboard.EndOfKey(); }
 
-// Room for one path of the picked folder, then its file told by vq_add_file.
+// Room for one path of the picked folder, then its file told by
+// vq_add_file, or its directory by vq_add_directory.
 VQ_EXPORT(vq_path_buffer) char* PathBuffer() { return g_path; }
 VQ_EXPORT(vq_path_capacity) int PathCapacity() { return kPathCapacity; }
 VQ_EXPORT(vq_add_file) void AddFile(int length, double size, double modified_seconds) {
   if (length < 0 || length > kPathCapacity) return;
   g_folder->AddFile(std::string(g_path, static_cast<size_t>(length)), static_cast<uint32_t>(size),
                     static_cast<int64_t>(modified_seconds));
+}
+
+VQ_EXPORT(vq_add_directory) void AddDirectory(int length, double modified_seconds) {
+  if (length < 0 || length > kPathCapacity) return;
+  g_folder->AddDirectory(std::string(g_path, static_cast<size_t>(length)), static_cast<int64_t>(modified_seconds));
 }
 
 // image_size < 0: the picked folder is A:. time_stands: the time of day

@@ -35,6 +35,14 @@ host::DirEntry Entry(const std::string& host_name, const std::string& dos_name, 
 }  // namespace
 
 void PickedFolder::AddFile(const std::string& path, uint32_t size, int64_t modified_seconds) {
+  Add(path, false, size, modified_seconds);
+}
+
+void PickedFolder::AddDirectory(const std::string& path, int64_t modified_seconds) {
+  Add(path, true, 0, modified_seconds);
+}
+
+void PickedFolder::Add(const std::string& path, bool directory, uint32_t size, int64_t modified_seconds) {
   std::string key;
   size_t start = 0;
   for (;;) {
@@ -43,7 +51,7 @@ void PickedFolder::AddFile(const std::string& path, uint32_t size, int64_t modif
     if (name.empty()) return;
     Item& item = directories_[key][name];
     item.modified = modified_seconds;
-    if (slash == std::string::npos) {
+    if (slash == std::string::npos && !directory) {
       item.size = size;
       used_bytes_ += (uint64_t{size} + kClusterBytes - 1) / kClusterBytes * kClusterBytes;
       return;
@@ -51,6 +59,7 @@ void PickedFolder::AddFile(const std::string& path, uint32_t size, int64_t modif
     item.directory = true;
     key = Parent(key, name);
     directories_[key];
+    if (slash == std::string::npos) return;
     start = slash + 1;
   }
 }

@@ -150,8 +150,18 @@ def qcow2(work):
     return image
 
 
-MAKERS = {"floppy": floppy, "fat32": fat32, "mbr": mbr, "damaged": damaged, "folder": folder, "vhd": vhd,
+def dropped(work):
+    """A folder dropped on the page: its empty villages count too."""
+    top = folder(work)
+    for empty in ("EMPTY", os.path.join("DOCS", "NOTHING")):
+        os.makedirs(os.path.join(top, empty))
+    return top
+
+
+MAKERS = {"dropped": dropped, "floppy": floppy, "fat32": fat32, "mbr": mbr, "damaged": damaged, "folder": folder, "vhd": vhd,
           "zip": zipped, "gzip": gzipped, "imd": imagedisk, "iso": cdrom, "qcow2": qcow2}
+# Cases dropped on the page rather than picked.
+DROPPED = {"dropped", "zip"}
 # Images the page does not read but names, with the words it must use.
 NAMED = {"qcow2": "a qcow2 image"}
 

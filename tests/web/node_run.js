@@ -11,13 +11,16 @@
 // folder picker tells it (paths below it, sizes, times). An image the
 // page only names leaves LINE.TXT saying so, and STATUS.TXT -2.
 //
-//   node node_run.js WEB_DIR IMAGE OUTPUT_DIR
+// With "dropped", a folder is told as a dropped one is, with every
+// directory, the empty ones too.
+//
+//   node node_run.js WEB_DIR IMAGE OUTPUT_DIR [dropped]
 "use strict";
 
 const fs = require("fs");
 const path = require("path");
 
-const [webDir, imagePath, outputDir] = process.argv.slice(2);
+const [webDir, imagePath, outputDir, how] = process.argv.slice(2);
 const { File } = require("buffer");
 const { VqTaleRun, vqBase64Bytes, vqWasiImports } = require(path.resolve(webDir, "tale_run.js"));
 const { vqDriveOfFile } = require(path.resolve(webDir, "images.js"));
@@ -61,16 +64,21 @@ async function driveAt(where, module) {
     return vqDriveOfFile(new File([fs.readFileSync(where)], path.basename(where)), program);
   }
   const files = [];
+  const directories = [];
   const walk = (folder, prefix) => {
     for (const name of fs.readdirSync(folder).sort()) {
       const full = path.join(folder, name);
       const stat = fs.statSync(full);
-      if (stat.isDirectory()) walk(full, prefix + name + "/");
-      else files.push({ path: prefix + name, size: stat.size, modified: stat.mtimeMs });
+      if (stat.isDirectory()) {
+        if (how === "dropped") directories.push({ path: prefix + name, modified: stat.mtimeMs });
+        walk(full, prefix + name + "/");
+      } else {
+        files.push({ path: prefix + name, size: stat.size, modified: stat.mtimeMs });
+      }
     }
   };
   walk(where, "");
-  return { files };
+  return { files, directories };
 }
 
 async function main() {

@@ -8,8 +8,9 @@ browser's own keys left to the browser and keys reaching the tale only
 while the screen has the focus, whose ring stands out at least 3:1; page
 one's words in the live region; and the main thread's work while the
 page waits at page one, from chromium's own performance metrics, at most
-1 % of a core; and the page opened as a file, without a server. One
-check a run (--check)."""
+1 % of a core; the page opened as a file, without a server; and the
+same file chosen twice told twice, an empty folder told as an empty
+kingdom. One check a run (--check)."""
 import argparse
 import os
 import sys
@@ -17,7 +18,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screens_test import chromium, serve, wait_for  # noqa: E402
+import fixtures  # noqa: E402
+from screens_test import chromium, drop, serve, wait_for  # noqa: E402
 
 PAGE_ONE = "Once upon a time, there was a King"
 PAGE_TWO = "villages"
@@ -62,7 +64,7 @@ return Array.from(document.querySelectorAll('body *'))
 """
 
 
-def check_phone(driver, url):
+def check_phone(driver, url, work):
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
     driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
     at_page_one(driver, url)
@@ -82,7 +84,7 @@ def check_phone(driver, url):
     return failures
 
 
-def check_mouse(driver, url):
+def check_mouse(driver, url, work):
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     at_page_one(driver, url)
@@ -114,7 +116,7 @@ def rgb_of(css):
     return [int(float(v)) for v in css[css.index("(") + 1:css.index(")")].split(",")[:3]]
 
 
-def check_keys(driver, url):
+def check_keys(driver, url, work):
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     at_page_one(driver, url)
@@ -141,7 +143,7 @@ def check_keys(driver, url):
     return failures
 
 
-def check_words(driver, url):
+def check_words(driver, url, work):
     at_page_one(driver, url)
     failures = []
     words = driver.execute_script(WORDS)
@@ -158,7 +160,7 @@ def check_words(driver, url):
     return failures
 
 
-def check_idle(driver, url):
+def check_idle(driver, url, work):
     """The main thread's busy time while nothing changes but the blink:
     the least of a few windows, as other work on a loaded machine only
     ever stretches a task."""
@@ -181,7 +183,7 @@ def check_idle(driver, url):
     return [f"waiting at page one costs {share * 100:.2f} % of a core"] if share > IDLE_SHARE_LIMIT else []
 
 
-def check_file(driver, url):
+def check_file(driver, url, work):
     """Opened as a file (from a download): the demo plays to its end."""
     driver.get(url + "?demo&keys=auto&keydelay=100")
     wait_for(driver, "return window.vqEnded", 120)
@@ -189,7 +191,30 @@ def check_file(driver, url):
     return [] if THANKS in text else [f"opened as a file, the page shows {text[-600:]!r}"]
 
 
-CHECKS = {"file": check_file, "phone": check_phone, "mouse": check_mouse, "keys": check_keys, "words": check_words,
+def check_choosing(driver, url, work):
+    """The same file chosen again is told again; an empty folder dropped
+    is an empty kingdom."""
+    from selenium.webdriver.common.by import By
+    driver.get(url + "?time=12:00:00")
+    wait_for(driver, "return document.body.dataset.ready === '1'", 60)
+    image = fixtures.floppy(work)
+    failures = []
+    for tale in (1, 2):
+        driver.find_element(By.ID, "image").send_keys(image)
+        try:
+            wait_for(driver, f"return window.vqTales === {tale} && {KEY_WAITS} >= 1", 60)
+        except AssertionError:
+            failures.append(f"the floppy chosen {tale} times was not told {tale} times")
+    empty = os.path.join(work, "empty")
+    os.mkdir(empty)
+    drop(driver, empty)
+    wait_for(driver, f"return window.vqTales === 3 && {KEY_WAITS} >= 1", 60)
+    if "numbered 0 ." not in driver.execute_script(WORDS):
+        failures.append(f"an empty folder's page one: {driver.execute_script(WORDS)!r}")
+    return failures
+
+
+CHECKS = {"choosing": check_choosing, "file": check_file, "phone": check_phone, "mouse": check_mouse, "keys": check_keys, "words": check_words,
           "idle": check_idle}
 
 
@@ -205,7 +230,7 @@ def main():
             url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
             if args.check == "file":
                 url = "file://" + os.path.abspath(os.path.join(args.web_dir, "index.html"))
-            failures = CHECKS[args.check](driver, url)
+            failures = CHECKS[args.check](driver, url, work)
         finally:
             driver.quit()
             server.shutdown()

@@ -7,7 +7,9 @@ from the page's program, under node (--in node) or drawn in Debian's
 chromium headless and read back from the page's DOM (--in chromium).
 The damaged image must end with its error line under the screen. A picked
 folder tells the terminal build's tale of the same folder but for page two:
-the browser tells of no disk, so its kingdom is its files and none free."""
+the browser tells of no disk, so its kingdom is its files and none free;
+so does a dropped folder, whose empty villages count as well (the zip
+case is dropped too: an image dropped is told as one picked)."""
 import argparse
 import functools
 import http.server
@@ -27,6 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CONTROL_GLYPHS = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
 ERROR_LINE = re.compile(r"^.* in module VOLQUILL at address [0-9A-F]{4}:[0-9A-F]{4}", re.MULTILINE)
 NO_FREE_LAND = re.compile(r"found that\s+0\s+║\s+║\s+bytes of land were still free")
+FOLDER_VILLAGE_ROWS = 8
 CHROMIUM_FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                   "--disable-background-networking", "--disable-component-update", "--disable-sync"]
 
@@ -99,10 +102,11 @@ def read_screens(folder):
     return screens, status
 
 
-def node_screens(web_dir, image, work):
+def node_screens(web_dir, image, work, dropped=False):
     out = os.path.join(work, "node")
     os.mkdir(out)
-    subprocess.run(["node", os.path.join(HERE, "node_run.js"), web_dir, image, out], check=True)
+    subprocess.run(["node", os.path.join(HERE, "node_run.js"), web_dir, image, out] + (["dropped"] if dropped else []),
+                   check=True)
     screens, status = read_screens(out)
     with open(os.path.join(out, "LINE.TXT"), encoding="utf-8") as f:
         return screens, status, f.read()
@@ -154,11 +158,20 @@ def type_at_key_waits(driver, seconds):
         time.sleep(0.1)
 
 
-def chromium_screens(web_dir, image, work, screenshot=None, real_keys=False):
+def drop(driver, path):
+    """Drags the file or folder at path onto the page and drops it, as a
+    visitor's file manager does."""
+    data = {"items": [], "files": [path], "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        driver.execute_cdp_cmd("Input.dispatchDragEvent", {"type": kind, "x": 20, "y": 20, "data": data})
+
+
+def chromium_screens(web_dir, image, work, screenshot=None, real_keys=False, dropped=False):
     """With a screenshot's path, the page is photographed at its second
     key wait (the first page of the tale), each wait standing 3 s. With
     real_keys, the test types "x" at each key wait, through the page's
-    keydown handler, rather than the page pressing it itself."""
+    keydown handler, rather than the page pressing it itself. With dropped,
+    the image or folder is dropped on the page rather than picked."""
     from selenium.webdriver.common.by import By
     server = serve(web_dir)
     driver = chromium(work)
@@ -166,8 +179,11 @@ def chromium_screens(web_dir, image, work, screenshot=None, real_keys=False):
         query = "time=12:00:00" + ("" if real_keys else "&keys=auto") + ("&keydelay=3000" if screenshot else "")
         driver.get(f"http://127.0.0.1:{server.server_address[1]}/index.html?{query}")
         wait_for(driver, "return document.body.dataset.ready === '1'", 60)
-        picker = "folder" if os.path.isdir(image) else "image"
-        driver.find_element(By.ID, picker).send_keys(image)
+        if dropped:
+            drop(driver, image)
+        else:
+            picker = "folder" if os.path.isdir(image) else "image"
+            driver.find_element(By.ID, picker).send_keys(image)
         if screenshot:
             wait_for(driver, "return window.vqKeyWaitScreens.length >= 2", 120)
             driver.save_screenshot(screenshot)
@@ -190,14 +206,15 @@ def describe(cells, index):
     return f"row {row + 1} column {column + 1}: {cells[index]!r}"
 
 
-def compare(expected, got, skipped=()):
+def compare(expected, got, rows_of=None):
+    """rows_of: screen number to the number of rows compared on it (the
+    first ones), where the rest may differ."""
     failures = []
     if len(expected) != len(got):
         failures.append(f"{len(got)} screens, the terminal build showed {len(expected)}")
     for number, (want, have) in enumerate(zip(expected, got), 1):
-        if number in skipped:
-            continue
-        differing = [i for i in range(2000) if want[i] != have[i]]
+        rows = (rows_of or {}).get(number, 25)
+        differing = [i for i in range(rows * 80) if want[i] != have[i]]
         if differing:
             first = differing[0]
             failures.append(f"screen {number}: {len(differing)} cells differ, first at "
@@ -241,14 +258,18 @@ def main():
         image = fixtures.make(args.case, work, args.web_dir)
         expected, expected_status, expected_cursors = terminal_screens(args.tool, image, work)
         cursors = None
+        dropped = args.case in fixtures.DROPPED
         if args.where == "node":
-            got, status, line = node_screens(args.web_dir, image, work)
+            got, status, line = node_screens(args.web_dir, image, work, dropped)
         else:
             got, status, line, cursors = chromium_screens(args.web_dir, image, work, args.screenshot,
-                                                          real_keys=args.case == "demo")
+                                                          real_keys=args.case == "demo", dropped=dropped)
     # Page two, the second key wait's screen, tells of the disk.
-    failures = compare(expected, got, skipped=(2,) if args.case == "folder" else ())
-    if args.case == "folder" and not (len(got) > 1 and NO_FREE_LAND.search(screen_text(got[1]))):
+    folder = args.case in ("folder", "dropped")
+    # Page two of a folder: its villages as the terminal build tells them,
+    # its land as the browser tells of none.
+    failures = compare(expected, got, rows_of={2: FOLDER_VILLAGE_ROWS} if folder else None)
+    if folder and not (len(got) > 1 and NO_FREE_LAND.search(screen_text(got[1]))):
         failures.append("page two of a folder does not tell of no free land")
     if cursors is not None and cursors != expected_cursors:
         failures.append(f"the page's cursor at each screen is {cursors}, the terminal build's {expected_cursors}")

@@ -5,7 +5,7 @@ import os
 import sys
 
 LIMIT = 400 * 1024
-FILES = {"index.html", "volquill.js", "tale_run.js", "images.js", "keys.js", "screen_view.js", "volquill.css", "program.js", "demo.js"}
+FILES = {"index.html", "volquill.js", "tale_run.js", "images.js", "folders.js", "keys.js", "screen_view.js", "volquill.css", "program.js", "demo.js"}
 
 web_dir = sys.argv[1]
 names = set(os.listdir(web_dir))

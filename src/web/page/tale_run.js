@@ -157,7 +157,9 @@ function vqWords(memory, places, values) {
 }
 
 class VqTaleRun {
-  // drive: { image: Uint8Array or Blob } or { files: [{ path, size, modified }] }.
+  // drive: { image: Uint8Array or Blob } or { files: [{ path, size, modified }],
+  // directories: [{ path, modified }] } (the directories that hold no file
+  // may be told only here).
   // options: startTicks, standingTime ([h, m, s] or null), now and
   // setTimer/clearTimer in place of the page's, imageBlockBytes (how much
   // of a Blob one load reads), and the hooks
@@ -303,11 +305,17 @@ class VqTaleRun {
     const buffer = exports.vq_path_buffer();
     const capacity = exports.vq_path_capacity();
     const encoder = new TextEncoder();
-    for (const file of this.drive.files) {
-      const bytes = encoder.encode(file.path);
-      if (bytes.length > capacity) continue;
+    const tell = (item, add) => {
+      const bytes = encoder.encode(item.path);
+      if (bytes.length > capacity) return;
       new Uint8Array(exports.memory.buffer, buffer, bytes.length).set(bytes);
-      exports.vq_add_file(bytes.length, Math.min(file.size, 0xffffffff), Math.floor(file.modified / 1000));
+      add(bytes.length);
+    };
+    for (const file of this.drive.files) {
+      tell(file, (length) => exports.vq_add_file(length, Math.min(file.size, 0xffffffff), Math.floor(file.modified / 1000)));
+    }
+    for (const directory of this.drive.directories || []) {
+      tell(directory, (length) => exports.vq_add_directory(length, Math.floor(directory.modified / 1000)));
     }
   }
 

@@ -26,6 +26,7 @@ let vqView = null;
 let vqRun = null;
 window.vqKeyWaitScreens = [];
 window.vqEnded = null;
+window.vqTales = 0;
 
 function vqStandingTime() {
   const text = vqParams.get("time");
@@ -88,6 +89,7 @@ function vqStart(drive, label) {
   vqTurn.disabled = true;
   window.vqKeyWaitScreens = [];
   window.vqEnded = null;
+  window.vqTales += 1;
   vqView.forget();
   vqScreen.focus({ preventScroll: true });
   vqRun = new VqTaleRun(vqModule, drive, {
@@ -145,14 +147,10 @@ function vqStop() {
   vqTurn.disabled = true;
 }
 
-function vqStartFolder(files) {
-  const list = Array.from(files, (file) => ({
-    // The picked folder's own name comes first in each path.
-    path: file.webkitRelativePath.split("/").slice(1).join("/"),
-    size: file.size,
-    modified: file.lastModified,
-  })).filter((file) => file.path !== "");
-  vqStart({ files: list }, "the folder");
+// A folder's files and directories (folders.js); an empty folder is an
+// empty kingdom, and its tale says so.
+function vqStartFolder(folder, name) {
+  vqStart(folder, name ? "The folder " + name : "The folder");
 }
 
 async function vqStartDemo() {
@@ -205,21 +203,31 @@ function vqFit() {
   vqView.fit(width, Math.max(height, window.innerHeight / 3));
 }
 
+// A drop anywhere on the page; each picker is emptied once read, so that
+// choosing the same file again tells its tale again.
 function vqDropZone() {
   const zone = document.getElementById("drop");
-  zone.addEventListener("dragover", (event) => { event.preventDefault(); zone.classList.add("over"); });
-  zone.addEventListener("dragleave", () => zone.classList.remove("over"));
-  zone.addEventListener("drop", (event) => {
+  document.addEventListener("dragover", (event) => { event.preventDefault(); zone.classList.add("over"); });
+  document.addEventListener("dragleave", () => zone.classList.remove("over"));
+  document.addEventListener("drop", async (event) => {
     event.preventDefault();
     zone.classList.remove("over");
-    const file = event.dataTransfer.files[0];
+    const dropped = await vqDropped(event.dataTransfer);
+    if (dropped && dropped.folder) vqStartFolder(dropped.folder, dropped.name);
+    else if (dropped) vqStartImage(dropped.file);
+  });
+  const image = document.getElementById("image");
+  image.addEventListener("change", () => {
+    const file = image.files[0];
+    image.value = "";
     if (file) vqStartImage(file);
   });
-  document.getElementById("image").addEventListener("change", (event) => {
-    if (event.target.files[0]) vqStartImage(event.target.files[0]);
-  });
-  document.getElementById("folder").addEventListener("change", (event) => {
-    if (event.target.files.length) vqStartFolder(event.target.files);
+  const folder = document.getElementById("folder");
+  folder.addEventListener("change", () => {
+    const files = Array.from(folder.files);
+    folder.value = "";
+    const name = files.length ? files[0].webkitRelativePath.split("/")[0] : "";
+    vqStartFolder(vqFolderOfPicked(files), name);
   });
   const demo = document.getElementById("demo");
   // A build without mkfs.fat has no demo floppy.
