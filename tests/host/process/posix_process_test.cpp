@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "host/diagnostics.h"
 #include "host/stdout_text.h"
 
 namespace {
@@ -86,6 +87,41 @@ TEST(PosixProcess, GivesTheTailUpToTheCapacity) {
   EXPECT_EQ(process.DosVersion(), 0x0500);
   EXPECT_TRUE(process.StdinRedirected());
   EXPECT_TRUE(process.StdoutRedirected());
+}
+
+// The last words (the drives' problems) come after the terminal's restore
+// and the error stop's line, on every way out: an error stop, the normal
+// end, output that cannot be written.
+TEST(HostProcessDeathTest, TheLastWordsComeLast) {
+  const std::string error_line = "Disk not ready in module VOLQUILL at address 1E4A:0358";
+  const std::string problem = "drive A: floppy.img: No such file or directory";
+  struct {
+    const char* out;
+    std::string text;
+    uint8_t status;
+    std::string err;
+  } cases[] = {
+      {"/dev/null", "\r\n" + error_line + "\r\n", 1,
+       "^restored\nvolquill: " + error_line + "\nvolquill: " + problem + "\n$"},
+      {"/dev/null", "Thanks for trying\r\n", 0, "^restored\nvolquill: " + problem + "\n$"},
+      {"/dev/full", "Once upon a time\r\n", 1,
+       "^volquill: write error: No space left on device\nrestored\nvolquill: " + problem + "\n$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.out + std::string(" ") + testing::PrintToString(c.text));
+    EXPECT_EXIT(
+        {
+          int out = open(c.out, O_WRONLY);
+          dup2(out, STDOUT_FILENO);
+          host::ScreenModel screen;
+          host::PosixProcess process(
+              screen, {"", true, true, true}, [] { (void)!write(STDERR_FILENO, "restored\n", 9); },
+              [&problem] { host::WriteDriveProblems(STDERR_FILENO, {problem}); });
+          process.WriteStdout(reinterpret_cast<const uint8_t*>(c.text.data()), static_cast<int>(c.text.size()));
+          process.Exit(c.status);
+        },
+        testing::ExitedWithCode(c.status), c.err);
+  }
 }
 
 // Where standard output is a file or a pipe, the line that a failing end
