@@ -131,8 +131,8 @@ are the king's subjects, subdirectories are villages and bytes are acres. It \
 counts the root directory's entries, its hidden, system and read-only files \
 and its subdirectories, and the drive's total and free bytes and cluster \
 size. It changes nothing on the drive."
-  "The drives A: to Z: are DOS drives, with 8.3 names and DOS attributes, over \
-host folders and disk images: FAT12, FAT16 and FAT32 volumes, MBR and GPT \
+  "On a Linux terminal the drives A: to Z: are DOS drives, with 8.3 names and \
+DOS attributes, over host folders and disk images: FAT12, FAT16 and FAT32 volumes, MBR and GPT \
 partitioned disks, ISO 9660 CD-ROM images and ImageDisk floppies, raw or as \
 block devices. With volquill-readers it also reads ${volquill_module_formats}.")
 volquill_description(CPACK_DEBIAN_READERS_DESCRIPTION

@@ -4,11 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <linux/msdos_fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,6 +19,7 @@
 #include <optional>
 #include <string_view>
 
+#include "host/linux/linux_calls.h"
 #include "host/volumes/dos_attributes.h"
 #include "host/volumes/dos_time.h"
 #include "host/volumes/shared_work.h"
@@ -66,8 +63,7 @@ using DirHandle = std::unique_ptr<DIR, CloseDir>;
 enum class StoredAttributes : uint8_t { kNone, kVfat, kExtended };
 
 StoredAttributes StoredAttributesOf(int dir_fd) {
-  struct statfs fs {};
-  if (fstatfs(dir_fd, &fs) == 0 && fs.f_type == MSDOS_SUPER_MAGIC) return StoredAttributes::kVfat;
+  if (OnVfatMount(dir_fd)) return StoredAttributes::kVfat;
   // A file system without user attributes answers so for the directory.
   if (fgetxattr(dir_fd, kDosAttribName, nullptr, 0) < 0 && (errno == ENOTSUP || errno == ENOSYS)) {
     return StoredAttributes::kNone;
@@ -78,10 +74,9 @@ StoredAttributes StoredAttributesOf(int dir_fd) {
 std::optional<uint32_t> VfatAttributes(int dir_fd, const char* name) {
   int fd = openat(dir_fd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  uint32_t attributes = 0;
-  bool ok = ioctl(fd, FAT_IOCTL_GET_ATTRIBUTES, &attributes) == 0;
+  std::optional<uint32_t> attributes = host::VfatAttributes(fd);
   close(fd);
-  return ok ? std::optional<uint32_t>(attributes) : std::nullopt;
+  return attributes;
 }
 
 // What one worker needs for one directory: its own descriptor of it, the
@@ -330,7 +325,7 @@ Status FolderVolume::ReadDirectory(const DirPath& path, Listing& listing) {
   // The path through which the attributes are read where the kernel has
   // no getxattrat.
   std::string dir_path = HostPath(path);
-  if (dir_path.size() >= kDirectPathLimit) dir_path = "/proc/self/fd/" + std::to_string(fd);
+  if (dir_path.size() >= kDirectPathLimit) dir_path = DescriptorPath(fd);
   NameBlock names;
   Status status = ReadNames(dir.get(), names);
   if (!status.ok()) return status;

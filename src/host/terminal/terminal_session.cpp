@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/linux/linux_calls.h"
 #include "host/terminal/renderer.h"
 
 namespace host {
@@ -203,33 +204,6 @@ void Notify(TerminalEvent event) {
   char byte = static_cast<char>(event);
   // A full pipe already holds events enough: one redraw serves them all.
   (void)!write(g_session.event_write, &byte, 1);
-}
-
-// The parent of pid as /proc tells it; 0 when it cannot tell. Read with
-// the system calls alone: this runs in a signal handler.
-pid_t ParentOf(pid_t pid) {
-  char path[32] = "/proc/";
-  size_t length = 6;
-  char digits[12];
-  int count = 0;
-  for (pid_t rest = pid; rest > 0 && count < 12; rest /= 10) digits[count++] = static_cast<char>('0' + rest % 10);
-  while (count > 0) path[length++] = digits[--count];
-  for (char c : std::string_view("/stat")) path[length++] = c;
-  path[length] = '\0';
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  char text[512];
-  ssize_t size = read(fd, text, sizeof text - 1);
-  close(fd);
-  if (size <= 0) return 0;
-  // "pid (name) state ppid ...": the name may hold anything but ends at
-  // the last parenthesis.
-  ssize_t at = size - 1;
-  while (at > 0 && text[at] != ')') --at;
-  at += 4;  // ") S "
-  pid_t parent = 0;
-  for (; at < size && text[at] >= '0' && text[at] <= '9'; ++at) parent = parent * 10 + (text[at] - '0');
-  return parent;
 }
 
 void SetHandler(int signal_number, void (*handler)(int), int flags) {

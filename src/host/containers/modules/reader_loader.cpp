@@ -30,6 +30,7 @@
 #include "host/containers/modules/reader_digests.h"
 #include "host/containers/reader_modules.h"
 #include "host/containers/sha256.h"
+#include "host/linux/linux_calls.h"
 #include "host/volumes/image_open.h"
 
 namespace host {
@@ -54,10 +55,7 @@ constexpr uint64_t kLargestModule = uint64_t{64} << 20;
 // The folder the running program lies in, with its slash; empty if the
 // system will not say.
 std::string ProgramFolder() {
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  std::string program(path, static_cast<size_t>(length));
+  std::string program = ProgramFile();
   size_t slash = program.rfind('/');
   return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
 }
