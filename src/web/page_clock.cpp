@@ -22,7 +22,14 @@ pc::TimeOfDay PageClock::Now() {
 }
 
 void PageClock::Idle(pc::Waiting what, uint32_t ticks) {
-  ticks_ = page_idle(what == pc::Waiting::kKey ? 1 : 0, ticks) % pc::kTicksPerDay;
+  if (unwatched_keys_ == nullptr) {
+    ticks_ = page_idle(what == pc::Waiting::kKey ? 1 : 0, ticks) % pc::kTicksPerDay;
+  } else if (what == pc::Waiting::kKey) {
+    unwatched_keys_->Feed(' ');
+    unwatched_keys_->EndOfKey();
+  } else {
+    ticks_ = (ticks_ + ticks) % pc::kTicksPerDay;
+  }
 }
 
 }  // namespace web

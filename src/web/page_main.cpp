@@ -105,15 +105,20 @@ VQ_EXPORT(vq_add_directory) void AddDirectory(int length, double modified_second
 }
 
 // image_size < 0: the picked folder is A:. time_stands: the time of day
-// stays at hour:minute:second.
+// stays at hour:minute:second. as_text: the tale told with its output
+// redirected and nobody watching (vq_output then holds it), in one run.
 VQ_EXPORT(vq_run) void Run(double image_size, uint32_t start_ticks, int time_stands, int hour,
-                           int minute, int second) {
+                           int minute, int second, int as_text) {
   host::DriveVolumes volumes;
   volumes[0] = ImageOrFolder(image_size);
   host::DosKernel dos(std::move(volumes), "/");
   web::PageClock clock(start_ticks, time_stands != 0,
                        pc::TimeOfDay{static_cast<uint8_t>(hour), static_cast<uint8_t>(minute),
                                      static_cast<uint8_t>(second), 0});
+  if (as_text != 0) {
+    clock.Unwatched(g_keyboard);
+    g_process.Redirect();
+  }
   g_screen.set_listener([](const host::ScreenModel&) { page_present(); });
   g_screen.set_bell_listener([] { page_bell(); });
   pc::Pc platform{g_screen, g_keyboard, clock, dos, g_process};
@@ -143,6 +148,10 @@ VQ_EXPORT(vq_looks_like_disk) int LooksLikeDisk(int size) {
 VQ_EXPORT(vq_glyph) uint32_t Glyph(uint32_t byte) {
   return static_cast<uint32_t>(host::Cp437ToUnicode(static_cast<uint8_t>(byte)));
 }
+
+// What a run told as text wrote, in code page 437.
+VQ_EXPORT(vq_output) const uint8_t* Output() { return g_process.output().data(); }
+VQ_EXPORT(vq_output_length) int OutputLength() { return static_cast<int>(g_process.output().size()); }
 
 // The last line the program wrote, in code page 437.
 VQ_EXPORT(vq_last_line) const uint8_t* LastLine() { return g_process.last_line(); }

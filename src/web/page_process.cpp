@@ -20,6 +20,10 @@ int PageProcess::CommandTail(uint8_t* bytes, int capacity) {
 }
 
 void PageProcess::WriteStdout(const uint8_t* bytes, int count) {
+  if (redirected_) {
+    output_.insert(output_.end(), bytes, bytes + count);
+    return;
+  }
   // DOS's console device: at the cursor, in the cells' own colours, as the
   // terminal build writes an unredirected line.
   line_carried_ = line_length_ > 0;

@@ -10,9 +10,12 @@ one's words in the live region; and the main thread's work while the
 page waits at page one, from chromium's own performance metrics, at most
 1 % of a core; the page opened as a file, without a server; and the
 same file chosen twice told twice, an empty folder told as an empty
-kingdom. One check a run (--check)."""
+kingdom; the tale saved as text as the terminal build writes it. One check a run (--check)."""
 import argparse
 import os
+import re
+import shlex
+import subprocess
 import sys
 import tempfile
 import time
@@ -25,6 +28,7 @@ PAGE_ONE = "Once upon a time, there was a King"
 PAGE_TWO = "villages"
 THANKS = "Thanks for trying Hollowmere!"
 PHONE = {"width": 393, "height": 852, "deviceScaleFactor": 3, "mobile": True}
+WEB_DIR = None
 IDLE_SECONDS = 4
 IDLE_WINDOWS = 3
 IDLE_SHARE_LIMIT = 0.01
@@ -214,7 +218,35 @@ def check_choosing(driver, url, work):
     return failures
 
 
-CHECKS = {"choosing": check_choosing, "file": check_file, "phone": check_phone, "mouse": check_mouse, "keys": check_keys, "words": check_words,
+def after_specks(text):
+    """The text from its first word on: the opening screen's specks before
+    it fall where the time of day seeds them."""
+    lines = text.split("\n")
+    first = next(i for i, line in enumerate(lines) if re.search("[A-Za-z]", line))
+    return "\n".join(lines[first:])
+
+
+def check_save(driver, url, work, program):
+    """"Save the tale as text" saves what the terminal build writes to a
+    file, run at a terminal (script makes one) with its output redirected."""
+    from selenium.webdriver.common.by import By
+    at_page_one(driver, url)
+    driver.find_element(By.ID, "save").click()
+    saved = wait_for(driver, "return window.vqSavedText", 60)
+    image = fixtures.demo(work, WEB_DIR)
+    out = os.path.join(work, "tale.txt")
+    subprocess.run(["script", "-qec", f"{shlex.quote(program)} A: > {shlex.quote(out)}", "/dev/null"],
+                   check=True, env=dict(os.environ, VOLQUILL_DRIVE_A=image), stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL)
+    with open(out, encoding="utf-8") as f:
+        expected = f.read()
+    if after_specks(saved) != after_specks(expected):
+        return [f"the saved text is not the terminal build's: {after_specks(saved)[:300]!r}"
+                f" where it wrote {after_specks(expected)[:300]!r}"]
+    return []
+
+
+CHECKS = {"choosing": check_choosing, "save": check_save, "file": check_file, "phone": check_phone, "mouse": check_mouse, "keys": check_keys, "words": check_words,
           "idle": check_idle}
 
 
@@ -222,7 +254,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--check", choices=sorted(CHECKS), required=True)
     parser.add_argument("--web-dir", required=True)
+    parser.add_argument("--program", help="the terminal build, for --check save")
     args = parser.parse_args()
+    global WEB_DIR
+    WEB_DIR = args.web_dir
     server = serve(args.web_dir)
     with tempfile.TemporaryDirectory() as work:
         driver = chromium(work)
@@ -230,7 +265,8 @@ def main():
             url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
             if args.check == "file":
                 url = "file://" + os.path.abspath(os.path.join(args.web_dir, "index.html"))
-            failures = CHECKS[args.check](driver, url, work)
+            extra = (args.program,) if args.check == "save" else ()
+            failures = CHECKS[args.check](driver, url, work, *extra)
         finally:
             driver.quit()
             server.shutdown()

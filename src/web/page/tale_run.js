@@ -162,7 +162,8 @@ class VqTaleRun {
   // may be told only here).
   // options: startTicks, standingTime ([h, m, s] or null), now and
   // setTimer/clearTimer in place of the page's, imageBlockBytes (how much
-  // of a Blob one load reads), and the hooks
+  // of a Blob one load reads), asText (the tale told as text at once, as
+  // the terminal build writes it to a file: onEnd's run.text), and the hooks
   // onDraw(run), onKeyWait(run), onEnd(run, status), onFailure(run, error), onBell(run).
   constructor(module, drive, options) {
     this.module = module;
@@ -281,7 +282,7 @@ class VqTaleRun {
       if (this.drive.files) this.tellFiles(exports);
       exports.vq_run(this.image ? this.image.size : -1, this.startTicks % VQ_TICKS_PER_DAY,
                      standing ? 1 : 0, standing ? standing[0] : 0, standing ? standing[1] : 0,
-                     standing ? standing[2] : 0);
+                     standing ? standing[2] : 0, this.options.asText ? 1 : 0);
       this.fail(new Error("the program returned"));
     } catch (thrown) {
       if (thrown instanceof VqWait) return this.wait(thrown);
@@ -338,6 +339,7 @@ class VqTaleRun {
     this.finished = true;
     this.status = status;
     this.lastLine = this.readLastLine();
+    if (this.options.asText) this.text = this.readText();
     if (this.options.onDraw) this.options.onDraw(this);
     if (this.options.onEnd) this.options.onEnd(this, status);
   }
@@ -346,6 +348,21 @@ class VqTaleRun {
     const exports = this.exports;
     const bytes = new Uint8Array(exports.memory.buffer, exports.vq_last_line(), exports.vq_last_line_length());
     return Array.from(bytes, (byte) => String.fromCodePoint(exports.vq_glyph(byte))).join("");
+  }
+
+  // The output as the terminal build writes it to a file: line feeds, tabs
+  // and printable ASCII as they are, carriage returns left out, any other
+  // byte its code page 437 glyph.
+  readText() {
+    const exports = this.exports;
+    const bytes = new Uint8Array(exports.memory.buffer, exports.vq_output(), exports.vq_output_length());
+    let text = "";
+    for (const byte of bytes) {
+      if (byte === 0x0d) continue;
+      text += byte === 0x0a || byte === 0x09 || (byte >= 0x20 && byte <= 0x7e) ? String.fromCharCode(byte)
+        : String.fromCodePoint(exports.vq_glyph(byte));
+    }
+    return text;
   }
 
   fail(error) {

@@ -24,6 +24,9 @@ let vqModule = null;
 let vqProgram = null;
 let vqView = null;
 let vqRun = null;
+// The drive of the tale on the screen and the tick it began at, so that
+// its text is the same tale (the same specks).
+let vqTold = null;
 window.vqKeyWaitScreens = [];
 window.vqEnded = null;
 window.vqTales = 0;
@@ -92,8 +95,10 @@ function vqStart(drive, label) {
   window.vqTales += 1;
   vqView.forget();
   vqScreen.focus({ preventScroll: true });
+  vqTold = { drive, label, startTicks: vqTicksAtMidnight() };
+  document.getElementById("save").disabled = false;
   vqRun = new VqTaleRun(vqModule, drive, {
-    startTicks: vqTicksAtMidnight(),
+    startTicks: vqTold.startTicks,
     standingTime: vqStandingTime(),
     setTimer: vqVisibleTimer,
     clearTimer: vqClearTimer,
@@ -120,6 +125,29 @@ function vqStart(drive, label) {
     },
   });
   vqRun.start();
+}
+
+// The tale as the terminal build writes it to a file, saved as tale.txt.
+function vqSaveText() {
+  if (!vqTold) return;
+  const told = vqTold;
+  const run = new VqTaleRun(vqModule, told.drive, {
+    startTicks: told.startTicks,
+    standingTime: vqStandingTime(),
+    asText: true,
+    onEnd(finished) {
+      window.vqSavedText = finished.text;
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(new Blob([finished.text], { type: "text/plain;charset=utf-8" }));
+      link.download = "tale.txt";
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    },
+    onFailure(failed, error) { vqSay("The tale could not be told as text: " + error); },
+  });
+  run.start();
 }
 
 function vqPressKey(run, bytes) {
@@ -176,6 +204,7 @@ function vqControls() {
     vqPressKey(vqRun, VQ_TAP_KEY);
   });
   vqTurn.addEventListener("click", () => vqPressKey(vqRun, VQ_TAP_KEY));
+  document.getElementById("save").addEventListener("click", vqSaveText);
   document.addEventListener("keydown", vqKeyDown);
   const stage = document.getElementById("stage");
   const full = document.getElementById("fullscreen");
