@@ -71,7 +71,7 @@ std::string DriveLine(char letter, const std::string& path, const std::string& w
       what += Grouped(free.total_clusters * free.sectors_per_cluster * free.bytes_per_sector);
       what += " bytes";
     } else if (problem.empty()) {
-      problem = {DriveProblemKind::kFileSystemUnreadable, {}};
+      problem = {DriveProblemKind::kFileSystemDamaged, {}};
     }
   }
   line += what;

@@ -61,6 +61,7 @@ DosKernel::DosKernel(DriveVolumes volumes, const std::string& working_directory)
 DosKernel::DosKernel(DriveTable table, const std::string& working_directory)
     : DosKernel(std::move(table.volumes), working_directory) {
   problems_ = std::move(table.problems);
+  paths_ = std::move(table.paths);
 }
 
 std::vector<std::string> DosKernel::DriveProblemLines() const {
@@ -129,6 +130,10 @@ uint16_t DosKernel::NoSuchDrive(const DosPath& path) { return Fail(NoSuchDriveSt
 
 uint16_t DosKernel::Fail(const Status& status, uint8_t drive) {
   if (status.fault) {
+    // Told before the handler, which ends the program.
+    if (problems_ && drive < kDriveCount) {
+      problems_->TellFault(static_cast<char>('A' + drive), paths_[drive], *status.fault);
+    }
     if (handler_ != nullptr) {
       handler_->OnCriticalError(pc::CriticalError{*status.fault, false, drive});
     }

@@ -94,6 +94,7 @@ class DosKernel final : public HostDos {
   uint32_t search_here_ = 0;
   LastFound last_found_;
   std::shared_ptr<DriveProblems> problems_;
+  std::array<std::string, kDriveCount> paths_;  // what names each drive, for its problem's line
 };
 
 }  // namespace host

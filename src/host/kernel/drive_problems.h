@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/volumes/drive_problem.h"
+#include "pc/dos.h"
 
 namespace host {
 
@@ -17,10 +18,14 @@ class DriveProblems {
  public:
   // Kept once: a drive asked again tells its problem only the first time.
   void Tell(char letter, const std::string& path, const DriveProblem& problem);
+  // A fault the drive's volume met where opening it met nothing to say:
+  // told in the words of its kind, unless a line for the letter was told.
+  void TellFault(char letter, const std::string& path, pc::CriticalCode fault);
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
   std::vector<std::string> lines_;
+  std::string letters_;  // those a line was told for
 };
 
 }  // namespace host

@@ -17,11 +17,11 @@ namespace host {
 enum class DriveProblemKind : uint8_t {
   kNone,
   kSystem,                  // detail: the system's reason (strerror's text)
-  kReadFailed,              // no detail: a read that failed without a reason
+  kReadFailed,              // no detail: a read that failed without a reason given
   kNotAnImage,              // detail: what the file is instead ("a FIFO")
   kFormatNotRead,           // detail: the format found ("a TeleDisk floppy image")
   kNoFileSystem,            // no detail: neither FAT, ISO 9660 nor a partition table
-  kFileSystemUnreadable,    // no detail: a file system found whose figures cannot be read
+  kFileSystemDamaged,       // no detail: a file system whose reads fail, or that lies past the image's end
   kBuiltWithout,            // detail: the format the build has no reader for ("VHD/VHDX")
   kContainerDamaged,        // detail: the container's name ("VHD")
   kArchiveDamaged,          // no detail

@@ -70,7 +70,8 @@ TEST_F(DriveTableTest, EveryProblemNamesItsCause) {
   RunCommand("cd " + Quote(dir_.path()) + " && echo hello > notes.txt && mkdir folder" +
              " && truncate -s 8M ext.img && mkfs.ext4 -q -F ext.img" +
              " && truncate -s 8M linux.img && printf 'label: dos\\nstart=2048, type=83\\n' | sfdisk -q linux.img" +
-             " && printf '7z\\274\\257\\047\\034\\000\\004' > archive.7z");
+             " && printf '7z\\274\\257\\047\\034\\000\\004' > archive.7z" +
+             " && cp floppy.img cut.img && truncate -s 100000 cut.img");
   struct {
     std::string path;
     pc::CriticalCode code;
@@ -88,6 +89,8 @@ TEST_F(DriveTableTest, EveryProblemNamesItsCause) {
        "an ext2, ext3 or ext4 file system, a format this program does not read"},
       {"archive.7z", pc::CriticalCode::kUnknownMedia, "a 7-Zip archive, a format this program does not read"},
       {"linux.img", pc::CriticalCode::kUnknownMedia, "the disk has no FAT partition"},
+      // Opened, then found wanting: the fault's own cause.
+      {"cut.img", pc::CriticalCode::kUnknownMedia, "its file system is damaged or cut short"},
       {"floppy.img#2", pc::CriticalCode::kUnknownMedia, "the disk has no partition 2"},
   };
   for (const auto& c : cases) {
