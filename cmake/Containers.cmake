@@ -2,29 +2,69 @@
 # Copyright (c) 2026 The Realm Quill developers
 # The disk containers whose readers stand on a library (Debian's lib*-dev
 # packages): each reader, src/host/containers/<name>_source.cpp, is compiled
-# in where pkg-config finds its library; elsewhere the file of the same name
-# in src/host/containers/without/ takes its place and refuses the format at
-# run time with a line naming it. The plain build needs none of them; a
+# in where its library is found (by pkg-config, but for libdsk); elsewhere
+# the file of the same name in src/host/containers/without/ takes its place
+# and refuses the format at run time with a line naming it. The plain build needs none of them; a
 # build with the tests needs them all. The fuzz project calls
 # volquill_containers on its own library.
 # The qcow and VMDK headers include libbfio's, which Debian's -dev packages
-# of the two do not bring along.
+# of the two do not bring along. libdsk has no pkg-config file: its row
+# names its header and library ("header.h:name") to be found as they are.
 set(VOLQUILL_CONTAINER_TABLE
   # name    pkg-config modules  the Debian packages  what it reads
   "vhd|libvhdi,libbfio|packages libvhdi-dev and libbfio-dev|VHD/VHDX images"
   "qcow|libqcow,libbfio|packages libqcow-dev and libbfio-dev|qcow/qcow2 images"
   "vmdk|libvmdk,libbfio|packages libvmdk-dev and libbfio-dev|VMDK images"
-  "archive|libarchive|package libarchive-dev|zip/gzip/xz/bzip2 archives")
+  "archive|libarchive|package libarchive-dev|zip/gzip/xz/bzip2 archives"
+  "dsk|libdsk.h:dsk|package libdsk4-dev|TeleDisk/CopyQM/CFI floppies")
 
 # What a reader needs beside it (in src/host/containers): the handle over
 # the files the program opens itself for the libyal readers, the disk in
-# memory an archive unpacks to. A module holds these, and every module the
+# memory an archive or a floppy unpacks to, the signatures that tell a
+# floppy's three formats apart. A module holds these, and every module the
 # way files are opened (host/volumes/image_open.cpp).
 set(VOLQUILL_READER_HELPERS
   "vhd|bfio_file.cpp"
   "qcow|bfio_file.cpp"
   "vmdk|bfio_file.cpp"
-  "archive|memory_source.cpp,disk_image_probe.cpp")
+  "archive|memory_source.cpp,disk_image_probe.cpp"
+  "dsk|memory_source.cpp,container_format.cpp,cfi_probe.cpp")
+
+# Whether the row's library is there; if so, volquill_library_<name> is it.
+function(volquill_find_container_library name modules found)
+  if(TARGET volquill_library_${name})
+    set(${found} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  set(${found} FALSE PARENT_SCOPE)
+  if(modules MATCHES "^([^:]+\\.h):(.+)$")
+    # The header where the compiler looks by itself (libdsk.h wants
+    # size_t declared before it).
+    set(header ${CMAKE_MATCH_1})
+    set(library ${CMAKE_MATCH_2})
+    include(CheckIncludeFiles)
+    set(CMAKE_REQUIRED_QUIET ON)
+    check_include_files("stddef.h;${header}" VQ_${name}_HEADER LANGUAGE CXX)
+    find_library(VQ_${name}_LIBRARY ${library})
+    if(NOT VQ_${name}_HEADER OR NOT VQ_${name}_LIBRARY)
+      return()
+    endif()
+    add_library(volquill_library_${name} INTERFACE IMPORTED GLOBAL)
+    target_link_libraries(volquill_library_${name} INTERFACE ${VQ_${name}_LIBRARY})
+  else()
+    if(NOT PKG_CONFIG_FOUND)
+      return()
+    endif()
+    string(REPLACE "," ";" modules "${modules}")
+    pkg_check_modules(VQ_${name} QUIET IMPORTED_TARGET GLOBAL ${modules})
+    if(NOT VQ_${name}_FOUND)
+      return()
+    endif()
+    add_library(volquill_library_${name} INTERFACE IMPORTED GLOBAL)
+    target_link_libraries(volquill_library_${name} INTERFACE PkgConfig::VQ_${name})
+  endif()
+  set(${found} TRUE PARENT_SCOPE)
+endfunction()
 
 function(volquill_reader_helpers name out)
   set(helpers)
@@ -55,18 +95,17 @@ function(volquill_containers target required)
     string(REPLACE "|" ";" row "${row}")
     list(GET row 0 name)
     list(GET row 1 modules)
-    string(REPLACE "," ";" modules "${modules}")
     list(GET row 2 package)
     list(GET row 3 what)
     list(FILTER sources EXCLUDE REGEX "/containers/(without/)?${name}_source\\.cpp$")
-    set(found FALSE)
-    if(PKG_CONFIG_FOUND)
-      pkg_check_modules(VQ_${name} QUIET IMPORTED_TARGET GLOBAL ${modules})
-      set(found ${VQ_${name}_FOUND})
-      set(missing "${modules} not found (Debian ${package})")
-    else()
+    volquill_find_container_library(${name} "${modules}" found)
+    if(NOT PKG_CONFIG_FOUND AND NOT modules MATCHES "\\.h:")
       # Without it no library is found, installed or not.
       set(missing "pkg-config not found (Debian package pkg-config)")
+    else()
+      string(REGEX REPLACE "^[^:]+\\.h:(.+)$" "lib\\1" modules "${modules}")
+      string(REPLACE "," ";" modules "${modules}")
+      set(missing "${modules} not found (Debian ${package})")
     endif()
     if(found)
       list(APPEND sources ${folder}/${name}_source.cpp)
@@ -74,7 +113,7 @@ function(volquill_containers target required)
       volquill_reader_helpers(${name} helpers)
       list(FILTER helpers INCLUDE REGEX "/bfio_file\\.cpp$")
       list(APPEND sources ${helpers})
-      target_link_libraries(${target} PUBLIC PkgConfig::VQ_${name})
+      target_link_libraries(${target} PUBLIC volquill_library_${name})
     elseif(required)
       message(FATAL_ERROR "${what}: ${missing}")
     else()
@@ -97,7 +136,7 @@ function(volquill_reader_modules program)
   foreach(row ${VOLQUILL_CONTAINER_TABLE})
     string(REPLACE "|" ";" row "${row}")
     list(GET row 0 name)
-    if(NOT TARGET PkgConfig::VQ_${name})
+    if(NOT TARGET volquill_library_${name})
       continue()
     endif()
     set(module volquill_reader_${name})
@@ -106,7 +145,7 @@ function(volquill_reader_modules program)
                 ${VOLQUILL_ROOT}/src/host/volumes/image_open.cpp ${helpers})
     target_include_directories(${module} PRIVATE ${VOLQUILL_ROOT}/src)
     target_compile_definitions(${module} PRIVATE VOLQUILL_VERSION="${VOLQUILL_VERSION}")
-    target_link_libraries(${module} PRIVATE PkgConfig::VQ_${name})
+    target_link_libraries(${module} PRIVATE volquill_library_${name})
     # Only the entries are seen from outside; nothing is left to resolve
     # at load time but the libraries' own symbols.
     set_target_properties(${module} PROPERTIES

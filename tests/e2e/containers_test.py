@@ -7,7 +7,8 @@ VHD: a disk partitioned by sfdisk, its FAT16 partition made by mkfs.fat
 VOLQUILL_DISK_0, so that its partition is C:. Page one, page two and the
 closing screen are compared cell for cell with the screens built from the
 pages' table and what mtools reports of the raw partition; the exit status
-is 0 and the VHD's bytes are the same afterwards.
+is 0 and the VHD's bytes are the same afterwards. And the same over a
+floppy that libdsk's dsktrans made a TeleDisk file of, as drive A:.
 
 Usage: containers_test.py PATH-TO-VOLQUILL
 """
@@ -21,7 +22,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tale_test  # noqa: E402
-from tale_test import tale_of_image, tool  # noqa: E402
+from tale_test import make_floppy, tale_of_image, tool  # noqa: E402
 from tmux_screen import tale_screens  # noqa: E402
 
 PARTITION_START = 2048  # sectors
@@ -72,6 +73,16 @@ class ContainersTest(tale_test.TaleTest):
         before = digest(vhd)
         self.tell_whole_tale("C:", {"VOLQUILL_DISK_0": vhd}, "vq-vhd", tale_screens(tale))
         self.assertEqual(digest(vhd), before, "the VHD changed")
+
+    def test_a_whole_run_over_a_teledisk_floppy(self):
+        self.assertIsNotNone(shutil.which("dsktrans"), "dsktrans is needed (tools/test-packages.txt)")
+        floppy = make_floppy(self.folder)
+        tale = tale_of_image(floppy)
+        teledisk = os.path.join(self.folder, "floppy.td0")
+        tool("dsktrans", "-itype", "raw", "-otype", "tele", floppy, teledisk)
+        before = digest(teledisk)
+        self.tell_whole_tale("A:", {"VOLQUILL_DRIVE_A": teledisk}, "vq-td0", tale_screens(tale))
+        self.assertEqual(digest(teledisk), before, "the TeleDisk file changed")
 
 
 if __name__ == "__main__":

@@ -28,8 +28,9 @@ BUILD = os.path.dirname(PROGRAM)
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MANUAL = os.path.join(SOURCE, "doc", "volquill.1")
 RUNTIME = {"libc6", "libstdc++6", "libgcc-s1"}
-# The readers of VHD, qcow, VMDK and archived images.
-CONTAINER_LIBRARIES = {"libvhdi1", "libqcow1", "libbfio1", "libvmdk1", "libarchive13"}
+# The readers of VHD, qcow, VMDK, archived images and TeleDisk, CopyQM
+# and CFI floppies.
+CONTAINER_LIBRARIES = {"libvhdi1", "libqcow1", "libbfio1", "libvmdk1", "libarchive13", "libdsk4"}
 MAINTAINER = "Realm Quill developers <developers@realmquill.org>"
 DOC = "./usr/share/doc/volquill/"
 # The readers that stand on those libraries, each a module of the
@@ -44,8 +45,10 @@ COMPLETIONS = ("usr/share/bash-completion/completions/volquill",
 # What each description must name: every format the drives may be.
 FORMATS = {
     "volquill": ("FAT12", "FAT16", "FAT32", "MBR", "GPT", "ISO 9660", "ImageDisk",
-                 "host folders", "VHD/VHDX", "qcow/qcow2", "VMDK", "zip", "gzip", "xz", "bzip2"),
-    "volquill-readers": ("VHD/VHDX", "qcow/qcow2", "VMDK", "zip", "gzip", "xz", "bzip2"),
+                 "host folders", "VHD/VHDX", "qcow/qcow2", "VMDK", "zip", "gzip", "xz", "bzip2",
+                 "TeleDisk", "CopyQM", "CFI"),
+    "volquill-readers": ("VHD/VHDX", "qcow/qcow2", "VMDK", "zip", "gzip", "xz", "bzip2",
+                         "TeleDisk", "CopyQM", "CFI"),
 }
 # A locale that every machine has: man warns of one it cannot set.
 MAN_ENVIRONMENT = dict({k: v for k, v in os.environ.items() if not k.startswith("LC_")},

@@ -33,6 +33,31 @@ bool StartsWith(const uint8_t* bytes, size_t size, std::string_view magic) {
   return size >= magic.size() && std::memcmp(bytes, magic.data(), magic.size()) == 0;
 }
 
+// A TeleDisk header: "TD" (normal) or "td" (advanced compression), and its
+// first ten bytes' CRC-16 (polynomial A097h, from 0) in the next two.
+constexpr size_t kTeleDiskHeader = 12;
+
+bool IsTeleDisk(const uint8_t* head, size_t size) {
+  if (size < kTeleDiskHeader) return false;
+  if (!StartsWith(head, size, "TD") && !StartsWith(head, size, "td")) return false;
+  uint16_t crc = 0;
+  for (size_t i = 0; i < 10; ++i) {
+    crc ^= static_cast<uint16_t>(head[i] << 8);
+    for (int bit = 0; bit < 8; ++bit) crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0xA097 : crc << 1);
+  }
+  return crc == (head[10] | head[11] << 8);
+}
+
+// A CopyQM header: "CQ" 14h, and its 133 bytes summing to 0.
+constexpr size_t kCopyQmHeader = 133;
+
+bool IsCopyQm(const uint8_t* head, size_t size) {
+  if (size < kCopyQmHeader || !StartsWith(head, size, std::string_view("CQ\x14", 3))) return false;
+  uint8_t sum = 0;
+  for (size_t i = 0; i < kCopyQmHeader; ++i) sum = static_cast<uint8_t>(sum + head[i]);
+  return sum == 0;
+}
+
 }  // namespace
 
 ContainerFormat RecognizeContainer(const uint8_t* head, size_t head_size, const uint8_t* tail,
@@ -40,6 +65,8 @@ ContainerFormat RecognizeContainer(const uint8_t* head, size_t head_size, const 
   for (const Signature& signature : kHeadSignatures) {
     if (StartsWith(head, head_size, signature.bytes)) return signature.format;
   }
+  if (IsTeleDisk(head, head_size)) return ContainerFormat::kTeleDisk;
+  if (IsCopyQm(head, head_size)) return ContainerFormat::kCopyQm;
   // A tar's magic follows its first member's name.
   if (StartsWith(head + std::min<size_t>(head_size, 257), head_size - std::min<size_t>(head_size, 257),
                  std::string_view("ustar", 5))) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
 // Which container a file is, by the signature its bytes carry (never by its
-// name): the first bytes for most, the footer at the end for a fixed VHD.
-// Anything else is a raw volume or disk.
+// name): the first bytes for most (with the header's own check where the
+// magic is short, as TeleDisk's and CopyQM's are), the footer at the end for
+// a fixed VHD. A CFI floppy has no signature: its whole layout is its mark
+// (cfi_probe.h). Anything else is a raw volume or disk.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,9 @@ enum class ContainerFormat : uint8_t {
   kVmdk,
   kArchive,  // zip, tar, gzip, xz, bzip2
   kImageDisk,
+  kTeleDisk,  // .TD0, normal or advanced compression
+  kCopyQm,    // .CQM
+  kCfi,       // FDCOPY's compressed floppy image
 };
 
 inline constexpr size_t kSignatureBytes = 512;

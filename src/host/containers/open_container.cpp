@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/containers/cfi_probe.h"
 #include "host/containers/container_readers.h"
 #include "host/volumes/image_file.h"
 #include "host/volumes/iso_volume.h"
@@ -31,8 +32,11 @@ Status ReadEnds(ImageFile& file, Head& ends) {
   return status;
 }
 
-ContainerFormat FormatOf(const Head& ends) {
-  return RecognizeContainer(ends.head.data(), ends.head.size(), ends.tail.data(), ends.tail.size());
+// file is open.
+ContainerFormat FormatOf(const Head& ends, ImageFile& file) {
+  ContainerFormat format = RecognizeContainer(ends.head.data(), ends.head.size(), ends.tail.data(), ends.tail.size());
+  if (format == ContainerFormat::kRaw && LooksLikeCfi(file)) return ContainerFormat::kCfi;
+  return format;
 }
 
 }  // namespace
@@ -43,7 +47,7 @@ ImageKind SniffImage(const std::string& path) {
   Head ends;
   if (!ReadEnds(file, ends).ok()) return kind;
   kind.readable = true;
-  kind.format = FormatOf(ends);
+  kind.format = FormatOf(ends, file);
   kind.iso9660 = kind.format == ContainerFormat::kRaw && LooksLikeIso9660(file);
   return kind;
 }
@@ -53,7 +57,7 @@ OpenedDisk OpenContainer(const std::string& path) {
   Head ends;
   Status status = ReadEnds(*file, ends);
   if (!status.ok()) return {nullptr, status, {}};
-  switch (FormatOf(ends)) {
+  switch (FormatOf(ends, *file)) {
     case ContainerFormat::kRaw:
       return OpenedDisk::Of(std::move(file));
     case ContainerFormat::kVhd:
@@ -67,6 +71,10 @@ OpenedDisk OpenContainer(const std::string& path) {
       return OpenArchive(path);
     case ContainerFormat::kImageDisk:
       return OpenImageDisk(path);
+    case ContainerFormat::kTeleDisk:
+    case ContainerFormat::kCopyQm:
+    case ContainerFormat::kCfi:
+      return OpenFloppyImage(path);
   }
   return OpenedDisk::Of(std::move(file));
 }

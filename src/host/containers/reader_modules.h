@@ -24,5 +24,6 @@ extern "C" {
 [[gnu::visibility("default")]] void volquill_open_qcow(const std::string& path, host::OpenedDisk& opened);
 [[gnu::visibility("default")]] void volquill_open_vmdk(const std::string& path, host::OpenedDisk& opened);
 [[gnu::visibility("default")]] void volquill_open_archive(const std::string& path, host::OpenedDisk& opened);
+[[gnu::visibility("default")]] void volquill_open_dsk(const std::string& path, host::OpenedDisk& opened);
 
 }

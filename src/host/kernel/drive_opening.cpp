@@ -31,7 +31,8 @@ constexpr ContainerName kContainerNames[] = {
     {ContainerFormat::kRaw, "raw"},          {ContainerFormat::kVhd, "VHD"},
     {ContainerFormat::kVhdx, "VHDX"},        {ContainerFormat::kQcow, "qcow"},
     {ContainerFormat::kVmdk, "VMDK"},        {ContainerFormat::kArchive, "archive"},
-    {ContainerFormat::kImageDisk, "ImageDisk"},
+    {ContainerFormat::kImageDisk, "ImageDisk"},  {ContainerFormat::kTeleDisk, "TeleDisk"},
+    {ContainerFormat::kCopyQm, "CopyQM"},        {ContainerFormat::kCfi, "CFI"},
 };
 
 std::string NameOf(ContainerFormat format) {

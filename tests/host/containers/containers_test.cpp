@@ -2,10 +2,11 @@
 // Copyright (c) 2026 The Realm Quill developers
 // Disks in their containers, made here from FAT images that mkfs.fat and
 // mtools built: qemu-img's VHD, VHDX, qcow2 and VMDK, the disks they stand
-// on, zip and the three compressors, and ImageDisk files of this folder's
-// own writer. The tale over each tells what mtools says of the raw volume,
-// and no container's bytes change. Damaged and hostile containers end in
-// the error stop, with a line that says why.
+// on, zip and the three compressors, ImageDisk files of this folder's own
+// writer, and the TeleDisk, CopyQM and CFI files of libdsk's dsktrans. The
+// tale over each tells what mtools says of the raw volume, and no
+// container's bytes change. Damaged and hostile containers end in the
+// error stop, with a line that says why.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -136,6 +137,43 @@ TEST_F(ContainersTest, ImageDiskFloppies) {
   }
 }
 
+// Floppies as libdsk's dsktrans writes them, of floppies of each size.
+struct Transfer {
+  const char* name;
+  const char* type;  // dsktrans -otype
+  int kilobytes;     // the floppy's, for mkfs.fat
+};
+
+constexpr Transfer kTransfers[] = {
+    {"floppy.td0", "tele", 1440},
+    {"floppy.cqm", "copyqm", 1440},
+    {"floppy.cfi", "cfi", 1440},
+    {"small.td0", "tele", 360},
+    {"small.cqm", "copyqm", 720},
+    {"small.cfi", "cfi", 360},
+    // Known by their bytes, never by their names.
+    {"teledisk.img", "tele", 720},
+    {"copyqm.cfi", "copyqm", 360},
+};
+
+TEST_F(ContainersTest, TeleDiskCopyQmAndCfiFloppies) {
+  for (const Transfer& t : kTransfers) {
+    std::string raw = dir_ / (std::to_string(t.kilobytes) + ".img");
+    if (t.kilobytes == 1440) {
+      raw = floppy_;
+    } else if (!std::ifstream(raw)) {
+      RunCommand("mkfs.fat -C -n SMALL " + Quote(raw) + " " + std::to_string(t.kilobytes));
+      Populate(raw, dir_ / "scratch");
+    }
+    std::string path = dir_ / t.name;
+    RunCommand("dsktrans -itype raw -otype " + std::string(t.type) + " " + Quote(raw) + " " + Quote(path) +
+               " > /dev/null 2>&1");
+    ExpectTaleOf(path, raw);
+  }
+  RunCommand("cp " + Quote(floppy_) + " " + Quote(dir_ / "raw.td0"));
+  ExpectTaleOf(dir_ / "raw.td0", floppy_);
+}
+
 // A container spoilt as a copy or a disk spoils them.
 struct Damage {
   const char* name;
@@ -214,6 +252,15 @@ constexpr Damage kDamages[] = {
      "drive D: the ImageDisk image is damaged or incomplete"},
     {"missing.imd", "python3 $W $F missing.imd 80 2 18 --missing 0/0/1", ""},
     {"error.imd", "python3 $W $F error.imd 80 2 18 --data-error 0/0/2", ""},
+    {"cut.td0", "dsktrans -itype raw -otype tele $F cut.td0 >/dev/null 2>&1 && truncate -s 5000 cut.td0",
+     "drive D: the TeleDisk image is damaged or incomplete"},
+    // One byte of its data changed: libdsk itself crashes on it.
+    {"bad.cqm", "dsktrans -itype raw -otype copyqm $F bad.cqm >/dev/null 2>&1 && "
+                "printf '\\377' | dd of=bad.cqm bs=1 seek=200 conv=notrunc status=none",
+     "drive D: the CopyQM image is damaged or incomplete"},
+    // A CFI file is known by its whole layout: cut, it is no CFI.
+    {"cut.cfi", "dsktrans -itype raw -otype cfi $F cut.cfi >/dev/null 2>&1 && truncate -s 600 cut.cfi",
+     "drive D: no FAT file system, partition table or ISO 9660 volume found in it"},
 };
 
 TEST_F(ContainersTest, DamagedContainersEndInTheErrorStop) {

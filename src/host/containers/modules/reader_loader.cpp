@@ -48,6 +48,7 @@ constexpr Reader kVhd{"vhd.so", "volquill_open_vhd", "VHD/VHDX"};
 constexpr Reader kQcow{"qcow.so", "volquill_open_qcow", "qcow/qcow2"};
 constexpr Reader kVmdk{"vmdk.so", "volquill_open_vmdk", "VMDK"};
 constexpr Reader kArchive{"archive.so", "volquill_open_archive", "zip, gzip, xz and bzip2 archive"};
+constexpr Reader kFloppy{"dsk.so", "volquill_open_dsk", kFloppyFormats};
 
 // No module of this program comes near this; a larger file is not one.
 constexpr uint64_t kLargestModule = uint64_t{64} << 20;
@@ -166,5 +167,6 @@ OpenedDisk OpenVhd(const std::string& path) { return Load(kVhd, path); }
 OpenedDisk OpenQcow(const std::string& path) { return Load(kQcow, path); }
 OpenedDisk OpenVmdk(const std::string& path) { return Load(kVmdk, path); }
 OpenedDisk OpenArchive(const std::string& path) { return Load(kArchive, path); }
+OpenedDisk OpenFloppyImage(const std::string& path) { return Load(kFloppy, path); }
 
 }  // namespace host
