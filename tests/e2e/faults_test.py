@@ -5,7 +5,12 @@
 program on a pseudo-terminal of its own: the drive's image deleted, cut,
 made unreadable or swapped for a FIFO, a mapped folder removed, all during
 the opening screen; SIGTERM, SIGHUP and SIGINT at four moments of a run;
-command tails of 10,000 bytes, of control codes and escape sequences, of
+hostile images (a FIFO or a device named by a container, an archive
+bomb, backing files in their own format, features the program does not
+read, damaged partition tables and CD-ROMs, reader modules that are not the
+build's, too few descriptors or too little memory), each ending in the
+tale or in the error stop with one line on standard error that names the
+file and the cause, every file's bytes as they were; command tails of 10,000 bytes, of control codes and escape sequences, of
 invalid UTF-8; standard input at its end or closed at each key wait;
 standard output a pipe nobody reads; the terminal gone without a hang-up
 signal; a storm of resize signals at a key wait; every other signal that
@@ -23,6 +28,7 @@ Usage: faults_test.py PATH-TO-VOLQUILL
 
 import concurrent.futures
 import fcntl
+import hashlib
 import os
 import pty
 import re
@@ -59,7 +65,7 @@ class Run:
     or "closed")."""
 
     def __init__(self, arguments=(), env=None, stdin=None, stdout=None, cwd=None, prefix=(),
-                 controlling=True, stderr=None):
+                 controlling=True, stderr=None, program=None):
         self.master, self.slave = pty.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         self.modes_before = termios.tcgetattr(self.slave)
@@ -86,7 +92,7 @@ class Run:
 
         self.started = time.monotonic()
         self.process = subprocess.Popen(
-            [*prefix, PROGRAM, *arguments],
+            [*prefix, program or PROGRAM, *arguments],
             stdin=self.slave if stdin in (None, "closed") else stdin,
             stdout=self.slave if stdout in (None, "closed") else stdout,
             stderr=self.slave if stderr is None else stderr, env=environment, cwd=cwd, pass_fds=(self.slave,),
@@ -449,6 +455,84 @@ def listing_without_memory(folder):
     return run, status
 
 
+# --- hostile images: the files made by a shell command in the case's folder
+
+VHD_CHILD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "host", "containers",
+                         "make_differencing_vhd.py")
+READERS = os.path.join(os.path.dirname(PROGRAM), "volquill-readers")
+# A gzip stream of 1.1 GiB of zeros in a tar member before the floppy, in
+# about a megabyte: gzip members one after another are one stream.
+GZIP_BOMB = (
+    "python3 -c 'import gzip,tarfile\n"
+    "t=tarfile.TarInfo(\"zeros\"); t.size=17<<26; o=open(\"bomb.tar.gz\",\"wb\")\n"
+    "o.write(gzip.compress(t.tobuf())); z=gzip.compress(bytes(1<<26),1)\n"
+    "[o.write(z) for i in range(17)]\n"
+    "f=open(\"floppy.img\",\"rb\").read(); t=tarfile.TarInfo(\"floppy.img\"); t.size=len(f)\n"
+    "o.write(gzip.compress(t.tobuf()+f+bytes(-len(f)%512)+bytes(1024)))'")
+FLAT_VMDK = ("printf '# Disk DescriptorFile\\nversion=1\\nCID=fffffffe\\nparentCID=ffffffff\\n"
+             "createType=\"monolithicFlat\"\\n\\n# Extent description\\nRW 2880 FLAT \"fifo\" 0\\n"
+             "\\n# The Disk Data Base\\n#DDB\\n' > o.vmdk")
+GPT_DISK = ("truncate -s 8M disk.img && printf 'label: gpt\\nstart=2048, size=8192, type=U\\n' | sfdisk -q disk.img"
+            " && mkfs.fat --offset 2048 disk.img 4096 >/dev/null")
+SPOIL_PRIMARY_GPT = "printf '\\125' | dd of=disk.img bs=1 seek=552 conv=notrunc status=none"
+SPOIL_BACKUP_GPT = ("printf '\\125' | dd of=disk.img bs=1 seek=$(( $(stat -c %s disk.img) - 512 + 40 ))"
+                    " conv=notrunc status=none")
+# The program and its readers as an install lays them out, in the case's folder.
+INSTALLED = 'mkdir -p bin lib/volquill/readers && cp "$PROGRAM" bin/ && cp "$READERS"/*.so lib/volquill/readers/'
+VHD = "qemu-img convert -O vpc floppy.img floppy.vhd"
+
+
+def digests(folder):
+    """Every regular file's sha256 under folder (FIFOs and devices are not read)."""
+    found = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            if os.path.isfile(path) and not os.path.islink(path):
+                with open(path, "rb") as f:
+                    found[path] = hashlib.sha256(f.read()).hexdigest()
+    return found
+
+
+def hostile(make, drives, said, argument="D:", program=None, prefix=()):
+    """The files made by make, the drives mapped (a letter or a disk number
+    to a path in the folder), the tale of argument: the error stop with one
+    line on standard error holding said (with {folder} for the case's
+    folder), or the whole tale where said is None or a note the tale goes on
+    with; no file's bytes change."""
+    def case(folder):
+        make_image(folder)
+        subprocess.run(["bash", "-c", make], cwd=folder, check=True, capture_output=True,
+                       env=dict(os.environ, PROGRAM=PROGRAM, READERS=READERS, V=VHD_CHILD,
+                                MTOOLS_SKIP_CHECK="1"))
+        before = digests(folder)
+        env = {f"VOLQUILL_DRIVE_{key}" if key.isalpha() else f"VOLQUILL_DISK_{key}": value
+               for key, value in drives.items()}
+        err_path = os.path.join(tempfile.mkdtemp(prefix="vq-hostile-"), "stderr")
+        with open(err_path, "wb") as err:
+            run = Run([argument], env=env, cwd=folder, stderr=err, prefix=prefix,
+                      program=program and os.path.join(folder, program))
+        if said is None or not said.startswith("!"):
+            status = run.until_the_end()
+        else:
+            run.wait_for(b"Hitanykeytoreturntosystem", 0.5)
+            run.press()
+            status = run.finish()
+        with open(err_path, "rb") as err:
+            told = err.read().decode(errors="replace")
+        shutil.rmtree(os.path.dirname(err_path), ignore_errors=True)
+        want = (said or "").lstrip("!").format(folder=folder)
+        lines = [line for line in told.splitlines() if want and want in line]
+        if want and len(lines) != 1:
+            raise AssertionError(f"standard error has no one line with {want!r}: {told!r}")
+        if not want and told:
+            raise AssertionError(f"standard error got {told!r}")
+        if digests(folder) != before:
+            raise AssertionError("a file's bytes changed")
+        return run, status
+    return case
+
+
 def tail(*arguments):
     def case(folder):
         run = Run([os.fsdecode(a) if isinstance(a, bytes) else a for a in arguments], cwd=folder)
@@ -525,12 +609,68 @@ CASES = {
         (stdout_fault(None, "/dev/full", b"volquill: write error: No space left on device\n"), 1),
     "memory short of the drive's listing": (listing_without_memory, 1),
     "resize storm at page one": (resize_storm, 0),
+    # "!" before the line: the error stop, status 1; else the tale goes on.
+    **{f"hostile: {name}": (hostile(*row[:3], **row[3] if len(row) > 3 else {}), 1 if (row[2] or "").startswith("!") else 0)
+       for name, row in {
+           "qcow2 over a FIFO": ("mkfifo fifo && qemu-img create -q -f qcow2 -u -b fifo -F raw o.qcow2 1440K",
+                                 {"D": "o.qcow2"}, "!o.qcow2: its backing file {folder}/fifo is not a disk image (a FIFO)"),
+           "a FIFO's overlay on a letter not asked for": (
+               "mkfifo fifo && qemu-img create -q -f qcow2 -u -b fifo -F raw o.qcow2 1440K",
+               {"A": "floppy.img", "Z": "o.qcow2"}, None, {"argument": "A:"}),
+           "qcow2 over a character device": ("qemu-img create -q -f qcow2 -u -b /dev/zero -F raw o.qcow2 1440K",
+                                             {"D": "o.qcow2"},
+                                             "!its backing file /dev/zero is not a disk image (a character device)"),
+           "VHD over a FIFO": (f"mkfifo fifo && {VHD} && python3 \"$V\" floppy.vhd o.vhd 'C:\\fifo'",
+                               {"D": "o.vhd"}, "!o.vhd: its parent {folder}/fifo is not a disk image (a FIFO)"),
+           "VMDK extent a FIFO": (f"mkfifo fifo && {FLAT_VMDK}", {"D": "o.vmdk"},
+                                  "!o.vmdk: its extent {folder}/fifo is not a disk image (a FIFO)"),
+           "1.1 GiB unpacked before the image": (GZIP_BOMB, {"D": "bomb.tar.gz"},
+                                                 "!bomb.tar.gz: the archive holds more than 1 GiB before a disk image"),
+           "qcow2 over a raw base": ("qemu-img create -q -f qcow2 -b floppy.img -F raw o.qcow2", {"D": "o.qcow2"},
+                                     None),
+           "VMDK delta disk": ("qemu-img convert -O vmdk floppy.img base.vmdk && "
+                               "qemu-img create -q -f vmdk -b base.vmdk -F vmdk o.vmdk", {"D": "o.vmdk"}, None),
+           "qcow2 in zstd": ("qemu-img convert -O qcow2 -c -o compression_type=zstd floppy.img o.qcow2",
+                             {"D": "o.qcow2"}, "!qcow2 image uses zstd compression, which this program does not read"),
+           "qcow2 with subclusters": ("qemu-img convert -O qcow2 -o extended_l2=on floppy.img o.qcow2",
+                                      {"D": "o.qcow2"}, "!uses extended L2 entries (subclusters), which this program"),
+           "qcow2 with an external data file": ("qemu-img convert -O qcow2 -o data_file=o.raw floppy.img o.qcow2",
+                                                {"D": "o.qcow2"}, "!keeps its data in an external data file"),
+           "VHDX cut short": ("qemu-img convert -O vhdx floppy.img o.vhdx && truncate -s 8192 o.vhdx",
+                              {"D": "o.vhdx"}, "!o.vhdx: the VHDX image is damaged or incomplete"),
+           "qcow2 chain with too few descriptors": (
+               "qemu-img create -q -f qcow2 -b floppy.img -F raw mid.qcow2 && "
+               "qemu-img create -q -f qcow2 -b mid.qcow2 -F qcow2 o.qcow2", {"D": "o.qcow2"},
+               "!cannot be opened: too many files are open", {"prefix": ("prlimit", "--nofile=9", "--")}),
+           "GPT with its primary damaged": (f"{GPT_DISK} && {SPOIL_PRIMARY_GPT}", {"0": "disk.img"},
+                                            "the disk's primary GPT is damaged: its backup at the end of the disk was read",
+                                            {"argument": "C:"}),
+           "GPT with both copies damaged": (f"{GPT_DISK} && {SPOIL_PRIMARY_GPT} && {SPOIL_BACKUP_GPT}",
+                                            {"0": "disk.img"}, "!disk.img: its partition table is damaged",
+                                            {"argument": "C:"}),
+           "CD-ROM larger than its image": (
+               "mkdir cd && echo x > cd/A.TXT && genisoimage -quiet -o cd.iso cd && "
+               "printf '\\377\\377\\377\\377\\377\\377\\377\\377' | "
+               "dd of=cd.iso bs=1 seek=32848 conv=notrunc status=none", {"D": "cd.iso"}, None),
+           "reader module cut short": (f"{INSTALLED} && {VHD} && truncate -s 16384 lib/volquill/readers/vhd.so",
+                                       {"D": "floppy.vhd"}, "!readers/vhd.so is not this program's",
+                                       {"program": "bin/volquill"}),
+           "reader module a FIFO": (f"{INSTALLED} && {VHD} && rm lib/volquill/readers/vhd.so && "
+                                    "mkfifo lib/volquill/readers/vhd.so", {"D": "floppy.vhd"},
+                                    "!readers/vhd.so is not this program's (a FIFO)", {"program": "bin/volquill"}),
+           "reader module of another reader": (
+               f"{INSTALLED} && {VHD} && cp lib/volquill/readers/archive.so lib/volquill/readers/vhd.so",
+               {"D": "floppy.vhd"}, "!readers/vhd.so is not this program's", {"program": "bin/volquill"}),
+           "program copied away from its readers": (f'mkdir bin && cp "$PROGRAM" bin/ && {VHD}', {"D": "floppy.vhd"},
+                                                    "!the VHD/VHDX reader was not found beside the program, at ",
+                                                    {"program": "bin/volquill"}),
+       }.items()},
 }
 
 
 class Faults(unittest.TestCase):
     def test_faults_and_bad_input(self):
-        for tool in ("mkfs.fat", "mcopy", "setpriv"):
+        for tool in ("mkfs.fat", "mcopy", "setpriv", "qemu-img", "sfdisk", "genisoimage", "prlimit"):
             self.assertIsNotNone(shutil.which(tool), f"{tool} is needed")
         folder = tempfile.mkdtemp(prefix="vq-faults-")
         os.chmod(folder, 0o755)

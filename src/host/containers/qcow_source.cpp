@@ -368,7 +368,7 @@ class QcowSource final : public ByteSource {
       }
       int tables = fcntl(image.fd, F_DUPFD_CLOEXEC, 0);
       if (tables < 0) {
-        problem = what + OpenProblem(name, ImageDescriptor{-1, 0, errno, nullptr});
+        problem = (depth == 0 ? "" : "its backing file ") + OpenProblem(name, ImageDescriptor{-1, 0, errno, nullptr});
         close(image.fd);
         if (below.fd >= 0) close(below.fd);
         return false;

@@ -128,7 +128,7 @@ class VmdkDisk {
       std::string path = InFolder(folder, name);
       BfioFile extent = OpenBfioFile(path, PastTheEnd::kShort);
       if (!extent.handle) {
-        problem = "its extent " + extent.problem;
+        problem = "extent " + extent.problem;
         return false;
       }
       bool placed = libbfio_handle_open(extent.handle, LIBBFIO_OPEN_READ, &bfio_error) == 1 &&
@@ -188,7 +188,10 @@ class VmdkSource final : public ByteSource {
       disks_.push_back(std::make_unique<VmdkDisk>());
       VmdkDisk& disk = *disks_.back();
       if (!disk.Load(next, folder, problem)) {
-        if (depth > 0 && !problem.empty()) problem = "its parent " + problem;
+        // An extent's line begins "extent ", the descriptor's with its path.
+        bool extent = problem.rfind("extent ", 0) == 0;
+        const char* whose = depth == 0 ? (extent ? "its " : "") : (extent ? "its parent's " : "its parent ");
+        if (!problem.empty()) problem = whose + problem;
         return false;
       }
       if (depth > 0) {
