@@ -18,16 +18,6 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 // whatever the host has of that name.
 bool IsLetterForm(std::string_view word) { return word.size() >= 2 && IsLetter(word[0]) && word[1] == ':'; }
 
-// "disk.img#2": the disk's path without its partition, where there is one.
-std::string WithoutPartition(std::string_view word) {
-  size_t hash = word.rfind('#');
-  if (hash == std::string_view::npos || hash + 1 == word.size() || word.size() - hash > 4) return {};
-  for (size_t i = hash + 1; i < word.size(); ++i) {
-    if (word[i] < '0' || word[i] > '9') return {};
-  }
-  return std::string(word.substr(0, hash));
-}
-
 }  // namespace
 
 int StatError(const std::string& path) {

@@ -56,15 +56,10 @@ const char* FatTypeName(FatType type) {
 int SplitPartitionSuffix(std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) return 0;
-  size_t hash = path.rfind('#');
-  if (hash == std::string::npos || hash + 1 == path.size() || path.size() - hash > 4) return 0;
-  int number = 0;
-  for (size_t i = hash + 1; i < path.size(); ++i) {
-    if (path[i] < '0' || path[i] > '9') return 0;
-    number = number * 10 + (path[i] - '0');
-  }
-  if (number == 0) return 0;
-  path.resize(hash);
+  std::string disk = WithoutPartition(path);
+  if (disk.empty()) return 0;
+  int number = std::stoi(path.substr(disk.size() + 1));
+  path = std::move(disk);
   return number;
 }
 
@@ -182,6 +177,18 @@ DriveProblem ContainerProblem(const std::string& said) {
 }
 
 }  // namespace
+
+std::string WithoutPartition(std::string_view path) {
+  size_t hash = path.rfind('#');
+  if (hash == std::string_view::npos || hash + 1 == path.size() || path.size() - hash > 4) return {};
+  int number = 0;
+  for (size_t i = hash + 1; i < path.size(); ++i) {
+    if (path[i] < '0' || path[i] > '9') return {};
+    number = number * 10 + (path[i] - '0');
+  }
+  if (number == 0) return {};
+  return std::string(path.substr(0, hash));
+}
 
 std::string AbsolutePath(const std::string& path, const std::string& working_directory) {
   if (!path.empty() && path.front() == '/') return path;

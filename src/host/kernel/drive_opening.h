@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/volumes/byte_source.h"
 #include "host/volumes/drive_problem.h"
@@ -53,6 +54,10 @@ struct OpenedImage {
   DriveProblem problem;
 };
 OpenedImage OpenImage(const std::string& absolute);
+
+// "disk.img#2" names partition 2 (1 to 999) of disk.img: the disk's path;
+// empty where the path names no partition.
+std::string WithoutPartition(std::string_view path);
 
 // The path made absolute against the working directory.
 std::string AbsolutePath(const std::string& path, const std::string& working_directory);
