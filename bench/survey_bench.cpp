@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "dos/dos_services.h"
 #include "host/kernel/dos_kernel.h"
 #include "host/kernel/drive_table.h"
+#include "host/folders/folder_volume.h"
 #include "host/volumes/fat_volume.h"
 #include "screen/console.h"
 #include "support/fake_pc.h"
@@ -68,10 +70,19 @@ Cost Measure(Body body) {
               CpuNanoseconds() - cpu};
 }
 
+// The threads the folder's survey may use: survey_bench_one_thread is
+// built with VOLQUILL_BENCH_THREADS=1, to weigh what the threads buy.
+#ifdef VOLQUILL_BENCH_THREADS
+constexpr unsigned kSurveyThreads = VOLQUILL_BENCH_THREADS;
+#else
+constexpr unsigned kSurveyThreads = host::FolderVolume::kMostThreads;
+#endif
+
 // Drive D: is the folder; the tale is asked about D:.
 vq::DiskCensus Survey(const std::string& folder) {
   host::DriveVolumes volumes;
-  volumes[3] = host::VolumeForPath(folder, "/");
+  volumes[3] = std::make_unique<host::FolderVolume>(std::filesystem::absolute(folder).lexically_normal().string(),
+                                                    kSurveyThreads);
   host::DosKernel kernel(std::move(volumes), "/");
   fake::FakePlatform platform(kernel);
   platform.process.set_tail(" D:");

@@ -60,10 +60,21 @@ foreach(source ${VOLQUILL_CORE_SOURCES})
   list(APPEND dos_core_objects ${object})
 endforeach()
 
-file(GLOB dos_platform_sources CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/dosbuild/*.cpp ${CMAKE_SOURCE_DIR}/src/dosbuild/*.S
-  ${CMAKE_SOURCE_DIR}/src/dosbuild/bios/*.cpp)
-list(FILTER dos_platform_sources EXCLUDE REGEX ".*/(main|test_main|check_main|startup)\\.(cpp|S)$")
+# The DOS home but its entry points (main, test_main, check_main) and its
+# start-up code, which come below one by one.
+set(_dos ${CMAKE_SOURCE_DIR}/src/dosbuild)
+set(dos_platform_sources
+  ${_dos}/command_options.cpp
+  ${_dos}/critical_error_gate.cpp
+  ${_dos}/dos_process.cpp
+  ${_dos}/interrupt_handlers.S
+  ${_dos}/long_division.cpp
+  ${_dos}/real_dos.cpp
+  ${_dos}/runtime.cpp
+  ${_dos}/screen_recorder.cpp
+  ${_dos}/bios/bios_clock.cpp
+  ${_dos}/bios/bios_keyboard.cpp
+  ${_dos}/bios/bios_video.cpp)
 set(dos_platform_objects)
 foreach(source ${dos_platform_sources})
   volquill_dos_object(${source} object)

@@ -36,11 +36,36 @@ endif()
 # threads); of the containers, the ones that need no library: the formats
 # by their signatures, the disk probe and the ImageDisk reader.
 include(${CMAKE_CURRENT_LIST_DIR}/Sources.cmake)
-file(GLOB VOLQUILL_WEB_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/host/kernel/*.cpp ${CMAKE_SOURCE_DIR}/src/host/volumes/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/web/*.cpp)
-list(FILTER VOLQUILL_WEB_SOURCES EXCLUDE REGEX "/(drive_table|host_dos|shared_work_threads)\\.cpp$")
-list(APPEND VOLQUILL_WEB_SOURCES ${VOLQUILL_CORE_SOURCES}
+set(VOLQUILL_WEB_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/host/kernel/deferred_volume.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/kernel/dos_kernel.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/kernel/dos_path.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/kernel/drive_opening.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/kernel/drive_problems.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/kernel/drive_settings.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/kernel/find_record.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/kernel/foreign_formats.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/kernel/listing_cache.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/volumes/dos_entry.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/volumes/dos_names.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/volumes/dos_time.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/volumes/drive_problem.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/volumes/drive_status.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/volumes/fat_layout.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/volumes/fat_volume.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/volumes/image_file.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/volumes/image_open.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/volumes/iso_volume.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/volumes/partitions.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/volumes/window_source.cpp
+  ${CMAKE_SOURCE_DIR}/src/web/image_source.cpp
+  ${CMAKE_SOURCE_DIR}/src/web/page_clock.cpp
+  ${CMAKE_SOURCE_DIR}/src/web/page_main.cpp
+  ${CMAKE_SOURCE_DIR}/src/web/page_process.cpp
+  ${CMAKE_SOURCE_DIR}/src/web/picked_folder.cpp
+  ${CMAKE_SOURCE_DIR}/src/web/shared_work_here.cpp
+  ${CMAKE_SOURCE_DIR}/src/web/start_place.cpp
+  ${VOLQUILL_CORE_SOURCES}
   ${CMAKE_SOURCE_DIR}/src/host/containers/container_format.cpp
   ${CMAKE_SOURCE_DIR}/src/host/containers/disk_image_probe.cpp
   ${CMAKE_SOURCE_DIR}/src/host/containers/imd_source.cpp

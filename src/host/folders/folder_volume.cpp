@@ -43,10 +43,6 @@ constexpr size_t kEntriesPerTake = 256;
 // the stat and attribute calls, which are nearly all of the work, are
 // spread out.
 constexpr size_t kEntriesPerThread = 2048;
-// Past one thread for so many entries, as many as the process may run
-// on: each saves wall time while the calls are nearly all of the work.
-// This bounds only a machine of very many cores.
-constexpr unsigned kMostThreads = 64;
 // Longer host paths are walked a directory at a time, as the host takes no
 // path of PATH_MAX bytes or more and a DOS path may well need one.
 constexpr size_t kDirectPathLimit = PATH_MAX - NAME_MAX - 2;
@@ -297,7 +293,8 @@ class OneNameSlots final : public NameSlots {
 
 }  // namespace
 
-FolderVolume::FolderVolume(std::string root) : root_(std::move(root)) {}
+FolderVolume::FolderVolume(std::string root, unsigned most_threads)
+    : root_(std::move(root)), most_threads_(most_threads) {}
 
 std::string FolderVolume::HostPath(const DirPath& path) const {
   std::string host = root_;
@@ -345,7 +342,7 @@ Status FolderVolume::ReadDirectory(const DirPath& path, Listing& listing) {
   pass.stored = StoredAttributesOf(fd);
   EntrySlots slots(listing.entries, first);
   pass.names = &slots;
-  ProbeAll(pass, kMostThreads);
+  ProbeAll(pass, most_threads_);
 
   auto gone = std::remove_if(listing.entries.begin() + static_cast<long>(first), listing.entries.end(),
                              [](const DirEntry& entry) { return entry.attributes == kGoneMark; });

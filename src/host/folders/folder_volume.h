@@ -15,8 +15,14 @@ namespace host {
 
 class FolderVolume final : public Volume {
  public:
-  // root: an absolute host path.
-  explicit FolderVolume(std::string root);
+  // Past one thread for so many entries, as many as the process may run
+  // on: each saves wall time while the calls are nearly all of the work.
+  // This bounds only a machine of very many cores.
+  static constexpr unsigned kMostThreads = 64;
+
+  // root: an absolute host path. most_threads bounds the threads of the
+  // survey's calls (the bench holds it to one, to weigh what they buy).
+  explicit FolderVolume(std::string root, unsigned most_threads = kMostThreads);
 
   std::string HostRoot() const override { return root_; }
   std::string DirectoryKey(const DirPath& path) const override { return HostPath(path); }
@@ -32,6 +38,7 @@ class FolderVolume final : public Volume {
   int OpenDirectory(const DirPath& path) const;
 
   std::string root_;
+  unsigned most_threads_;
 };
 
 // The free-space figures DOS would give for a host file system whose
