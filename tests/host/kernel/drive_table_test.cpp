@@ -115,6 +115,22 @@ TEST_F(DriveTableTest, AnImageTheUserMayNotReadIsSaidToBeSo) {
   EXPECT_EQ(used.lines, std::vector<std::string>{"drive A: " + floppy_ + ": Permission denied"});
 }
 
+TEST_F(DriveTableTest, AFolderTheUserMayNotReadIsSaidToBeSo) {
+  std::string locked = dir_ / "locked";
+  ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  ASSERT_EQ(seteuid(65534), 0);
+  auto dos = MakeHostDos({{'D', locked}}, "/");
+  kernel_test::ThrowingHandler handler;
+  dos->SetCriticalErrorHandler(&handler);
+  auto error = CriticalErrorOf([&] { dos->FindFirst("D:\\*.*", 0x16); });
+  EXPECT_EQ(seteuid(0), 0);
+  dos->SetCriticalErrorHandler(nullptr);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->code, pc::CriticalCode::kSharingViolation);
+  EXPECT_EQ(dos->DriveProblemLines(), std::vector<std::string>{"drive D: " + locked + ": Permission denied"});
+}
+
 // The disks are read at the start for their letters; one that cannot be
 // read is told at once and keeps one letter, which fails as it does, and
 // the others are lettered and read as ever.
