@@ -139,7 +139,8 @@ function(volquill_reader_modules program)
     set(module volquill_reader_${name})
     volquill_reader_helpers(${name} helpers)
     add_library(${module} MODULE ${folder}/${name}_source.cpp ${folder}/modules/reader_module.cpp
-                ${VOLQUILL_ROOT}/src/host/volumes/image_open.cpp ${helpers})
+                ${VOLQUILL_ROOT}/src/host/volumes/image_open.cpp ${VOLQUILL_ROOT}/src/host/volumes/drive_problem.cpp
+                ${helpers})
     target_include_directories(${module} PRIVATE ${VOLQUILL_ROOT}/src)
     target_compile_definitions(${module} PRIVATE VOLQUILL_VERSION="${VOLQUILL_VERSION}")
     target_link_libraries(${module} PRIVATE volquill_library_${name})

@@ -613,17 +613,17 @@ CASES = {
     **{f"hostile: {name}": (hostile(*row[:3], **row[3] if len(row) > 3 else {}), 1 if (row[2] or "").startswith("!") else 0)
        for name, row in {
            "qcow2 over a FIFO": ("mkfifo fifo && qemu-img create -q -f qcow2 -u -b fifo -F raw o.qcow2 1440K",
-                                 {"D": "o.qcow2"}, "!o.qcow2: its backing file {folder}/fifo is not a disk image (a FIFO)"),
+                                 {"D": "o.qcow2"}, "!o.qcow2: its backing file {folder}/fifo: a FIFO, not a disk image"),
            "a FIFO's overlay on a letter not asked for": (
                "mkfifo fifo && qemu-img create -q -f qcow2 -u -b fifo -F raw o.qcow2 1440K",
                {"A": "floppy.img", "Z": "o.qcow2"}, None, {"argument": "A:"}),
            "qcow2 over a character device": ("qemu-img create -q -f qcow2 -u -b /dev/zero -F raw o.qcow2 1440K",
                                              {"D": "o.qcow2"},
-                                             "!its backing file /dev/zero is not a disk image (a character device)"),
+                                             "!its backing file /dev/zero: a character device, not a disk image"),
            "VHD over a FIFO": (f"mkfifo fifo && {VHD} && python3 \"$V\" floppy.vhd o.vhd 'C:\\fifo'",
-                               {"D": "o.vhd"}, "!o.vhd: its parent {folder}/fifo is not a disk image (a FIFO)"),
+                               {"D": "o.vhd"}, "!o.vhd: its parent {folder}/fifo: a FIFO, not a disk image"),
            "VMDK extent a FIFO": (f"mkfifo fifo && {FLAT_VMDK}", {"D": "o.vmdk"},
-                                  "!o.vmdk: its extent {folder}/fifo is not a disk image (a FIFO)"),
+                                  "!o.vmdk: its extent {folder}/fifo: a FIFO, not a disk image"),
            "1.1 GiB unpacked before the image": (GZIP_BOMB, {"D": "bomb.tar.gz"},
                                                  "!bomb.tar.gz: the archive holds more than 1 GiB before a disk image"),
            "qcow2 over a raw base": ("qemu-img create -q -f qcow2 -b floppy.img -F raw o.qcow2", {"D": "o.qcow2"},
@@ -641,7 +641,7 @@ CASES = {
            "qcow2 chain with too few descriptors": (
                "qemu-img create -q -f qcow2 -b floppy.img -F raw mid.qcow2 && "
                "qemu-img create -q -f qcow2 -b mid.qcow2 -F qcow2 o.qcow2", {"D": "o.qcow2"},
-               "!cannot be opened: too many files are open", {"prefix": ("prlimit", "--nofile=9", "--")}),
+               "!: Too many open files", {"prefix": ("prlimit", "--nofile=9", "--")}),
            "GPT with its primary damaged": (f"{GPT_DISK} && {SPOIL_PRIMARY_GPT}", {"0": "disk.img"},
                                             "the disk's primary GPT is damaged: its backup at the end of the disk was read",
                                             {"argument": "C:"}),
@@ -653,16 +653,16 @@ CASES = {
                "printf '\\377\\377\\377\\377\\377\\377\\377\\377' | "
                "dd of=cd.iso bs=1 seek=32848 conv=notrunc status=none", {"D": "cd.iso"}, None),
            "reader module cut short": (f"{INSTALLED} && {VHD} && truncate -s 16384 lib/volquill/readers/vhd.so",
-                                       {"D": "floppy.vhd"}, "!readers/vhd.so is not this program's",
+                                       {"D": "floppy.vhd"}, "!readers/vhd.so: not this program's",
                                        {"program": "bin/volquill"}),
            "reader module a FIFO": (f"{INSTALLED} && {VHD} && rm lib/volquill/readers/vhd.so && "
                                     "mkfifo lib/volquill/readers/vhd.so", {"D": "floppy.vhd"},
-                                    "!readers/vhd.so is not this program's (a FIFO)", {"program": "bin/volquill"}),
+                                    "!readers/vhd.so: not this program's", {"program": "bin/volquill"}),
            "reader module of another reader": (
                f"{INSTALLED} && {VHD} && cp lib/volquill/readers/archive.so lib/volquill/readers/vhd.so",
-               {"D": "floppy.vhd"}, "!readers/vhd.so is not this program's", {"program": "bin/volquill"}),
+               {"D": "floppy.vhd"}, "!readers/vhd.so: not this program's", {"program": "bin/volquill"}),
            "program copied away from its readers": (f'mkdir bin && cp "$PROGRAM" bin/ && {VHD}', {"D": "floppy.vhd"},
-                                                    "!the VHD/VHDX reader was not found beside the program, at ",
+                                                    "!/lib/volquill/readers/vhd.so: not found beside the program",
                                                     {"program": "bin/volquill"}),
        }.items()},
 }

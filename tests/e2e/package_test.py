@@ -182,11 +182,11 @@ class InstallTest(unittest.TestCase):
             f.write(b"not a module")
         status, errors = tells_a_vhd(program, self.folder)
         self.assertEqual(status, 1)
-        self.assertIn(f"the VHD/VHDX reader at {module} is not this program's", errors.replace("/bin/../", "/"))
+        self.assertIn(f"the VHD/VHDX reader {module}: not this program's", errors.replace("/bin/../", "/"))
         os.remove(module)
         status, errors = tells_a_vhd(program, self.folder)
         self.assertEqual(status, 1)
-        self.assertIn(f"the VHD/VHDX reader was not found beside the program, at {module}", errors.replace("/bin/../", "/"))
+        self.assertIn(f"the VHD/VHDX reader {module}: not found beside the program", errors.replace("/bin/../", "/"))
 
 
 class PackageTest(unittest.TestCase):

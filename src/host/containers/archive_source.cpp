@@ -129,17 +129,18 @@ Member PassOver(archive* reader, Work& work) {
 // libarchive's own words kept: memory that ran out is said as such.
 OpenedDisk Damaged(archive* reader) {
   if (reader && archive_errno(reader) == ENOMEM) {
-    return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, "memory ran out while the archive was unpacked");
+    return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, DriveProblem::FromErrno(ENOMEM));
   }
-  std::string line = "the archive is damaged or incomplete";
   const char* said = reader ? archive_error_string(reader) : nullptr;
-  if (said && *said) line += std::string(" (libarchive: ") + said + ")";
-  return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, line);
+  if (said && *said) {
+    return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, DriveProblem{DriveProblemKind::kArchiveDamagedSaid, said, {}});
+  }
+  return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, DriveProblem{DriveProblemKind::kArchiveDamaged, {}, {}});
 }
 
 OpenedDisk TooMuchWork() {
   return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia,
-                            std::string("the archive holds more than ") + kMostUnpackedText + " before a disk image");
+                            DriveProblem{DriveProblemKind::kArchiveTooMuchWork, kMostUnpackedText, {}});
 }
 
 }  // namespace
@@ -147,7 +148,7 @@ OpenedDisk TooMuchWork() {
 OpenedDisk OpenArchive(const std::string& path) {
   ArchiveFile file;
   ImageDescriptor opened = OpenImageDescriptor(path);
-  if (opened.fd < 0) return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, OpenProblem(path, opened));
+  if (opened.fd < 0) return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, OpenProblem(opened));
   file.fd = opened.fd;
   bool readable = false;
   Reader reader = OpenReader(file.fd, readable);
@@ -170,14 +171,15 @@ OpenedDisk OpenArchive(const std::string& path) {
         continue;
       case Member::kTooLarge:
         return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia,
-                                  "the disk image in the archive is larger than 256 MiB: unpack it first");
+                                  DriveProblem{DriveProblemKind::kArchiveImageTooLarge, "256 MiB", {}});
       case Member::kDamaged:
         return Damaged(reader.get());
       case Member::kTooMuchWork:
         return TooMuchWork();
     }
   }
-  return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, "the archive holds no disk image");
+  return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia,
+                            DriveProblem{DriveProblemKind::kArchiveWithoutImage, {}, {}});
 }
 
 }  // namespace host

@@ -157,18 +157,18 @@ BfioFile OpenBfioFile(const std::string& path, PastTheEnd past) {
   ImageDescriptor opened = OpenImageDescriptor(path);
   if (opened.fd < 0) {
     BfioFile result;
-    result.problem = OpenProblem(path, opened);
+    result.problem = OpenProblem(opened);
     return result;
   }
   return WrapBfioFile(path, opened, past);
 }
 
-BfioFile WrapBfioFile(const std::string& path, const ImageDescriptor& opened, PastTheEnd past, Blank blank) {
+BfioFile WrapBfioFile(const std::string&, const ImageDescriptor& opened, PastTheEnd past, Blank blank) {
   BfioFile result;
   auto* file = new (std::nothrow) FileState;
   if (!file) {
     close(opened.fd);
-    result.problem = path + " cannot be opened: memory ran out";
+    result.problem = DriveProblem::FromErrno(ENOMEM);
     return result;
   }
   file->fd = opened.fd;
@@ -184,7 +184,7 @@ BfioFile WrapBfioFile(const std::string& path, const ImageDescriptor& opened, Pa
     close(file->fd);
     delete file;
     result.handle = nullptr;
-    result.problem = path + " cannot be opened: memory ran out";
+    result.problem = DriveProblem::FromErrno(ENOMEM);
   }
   return result;
 }

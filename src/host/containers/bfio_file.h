@@ -34,7 +34,7 @@ struct Blank {
 
 struct BfioFile {
   libbfio_handle_t* handle = nullptr;  // open for reading; null when not
-  std::string problem;                 // then the line for the user
+  DriveProblem problem;                // then why not
 };
 
 BfioFile OpenBfioFile(const std::string& path, PastTheEnd past);

@@ -88,7 +88,7 @@ struct QcowHeader {
   uint32_t l2_bits = 0;
   uint64_t l1_offset = 0;
   uint64_t l1_entries = 0;
-  std::string refusal;  // a feature this program does not read, said as the user is told
+  std::string refusal;  // a feature this program does not read: "qcow2 image uses zstd compression"
 };
 
 // The incompatible features of qcow2 version 3 that libqcow does not read.
@@ -97,8 +97,8 @@ struct Feature {
   const char* refusal;
 };
 constexpr Feature kFeaturesNotRead[] = {
-    {2, "qcow2 image keeps its data in an external data file, which this program does not read"},
-    {4, "qcow2 image uses extended L2 entries (subclusters), which this program does not read"},
+    {2, "qcow2 image keeps its data in an external data file"},
+    {4, "qcow2 image uses extended L2 entries (subclusters)"},
 };
 // Bits that change nothing for a reader: dirty refcounts, a corrupt mark (QEMU
 // still opens such an image to read it), the compression type (checked on
@@ -141,8 +141,7 @@ bool ReadExtensions(const std::vector<uint8_t>& head, size_t at, QcowHeader& hea
         if (!(unknown_bits >> bit & 1)) continue;
         std::string name = FeatureName(&head[at], length, bit);
         if (!name.empty()) {
-          header.refusal = "qcow2 image uses the incompatible feature \"" + name +
-                           "\", which this program does not read";
+          header.refusal = "qcow2 image uses the incompatible feature \"" + name + "\"";
         }
         break;
       }
@@ -192,7 +191,7 @@ bool ReadHeader(int fd, uint64_t file_size, QcowHeader& header) {
         const char* name = CompressionName(compression);
         header.refusal = std::string("qcow2 image uses ") +
                          (name ? std::string(name) : "compression type " + std::to_string(compression)) +
-                         " compression, which this program does not read";
+                         " compression";
       }
       for (const Feature& feature : kFeaturesNotRead) {
         if (header.refusal.empty() && (incompatible >> feature.bit & 1)) header.refusal = feature.refusal;
@@ -207,15 +206,13 @@ bool ReadHeader(int fd, uint64_t file_size, QcowHeader& header) {
     if (!ReadExtensions(head, extensions, header, unknown_bits)) return false;
     if (header.refusal.empty() && unknown_bits != 0) {
       int bit = __builtin_ctzll(unknown_bits);
-      header.refusal = "qcow2 image uses incompatible feature bit " + std::to_string(bit) +
-                       ", which this program does not read";
+      header.refusal = "qcow2 image uses incompatible feature bit " + std::to_string(bit);
     }
   } else {
-    header.refusal = "qcow image of version " + std::to_string(header.version) +
-                     ", which this program does not read";
+    header.refusal = "qcow image of version " + std::to_string(header.version);
     return true;
   }
-  if (crypt != 0 && header.refusal.empty()) header.refusal = "qcow image is encrypted, which this program does not read";
+  if (crypt != 0 && header.refusal.empty()) header.refusal = "qcow image is encrypted";
   if (header.l1_entries > kMostL1Entries) return false;
   if (backing_offset != 0 && backing_bytes != 0) {
     if (backing_bytes > 1023 || backing_offset > file_size || backing_bytes > file_size - backing_offset) return false;
@@ -324,22 +321,22 @@ class QcowSource final : public ByteSource {
     if (raw_fd_ >= 0) close(raw_fd_);
   }
 
-  // Opens the disk and each backing file it has; the line for the user
-  // when one cannot be had (empty for the damaged-image one).
-  bool Load(const std::string& path, std::string& problem) {
+  // Opens the disk and each backing file it has; why not when one cannot
+  // be had (empty for the damaged-image one).
+  bool Load(const std::string& path, DriveProblem& problem) {
     std::string name = path;
     ImageDescriptor image = OpenImageDescriptor(name);
     if (image.fd < 0) {
-      problem = OpenProblem(name, image);
+      problem = OpenProblem(image);
       return false;
     }
     for (int depth = 0; depth <= kMostBackingFiles; ++depth) {
-      std::string what = depth == 0 ? std::string() : "its backing file " + name + ": ";
+      std::string what = depth == 0 ? std::string() : "its backing file " + name;
       QcowHeader header;
       bool sound = Signature(image.fd) && ReadHeader(image.fd, image.size, header);
       if (!sound || !header.refusal.empty()) {
         close(image.fd);
-        if (sound) problem = what + header.refusal;
+        if (sound) problem = {DriveProblemKind::kFeatureNotRead, header.refusal, what};
         return false;
       }
       // What lies under it, opened before libqcow sees it: a raw file is
@@ -352,7 +349,8 @@ class QcowSource final : public ByteSource {
         below = OpenImageDescriptor(below_name);
         if (below.fd < 0) {
           close(image.fd);
-          problem = "its backing file " + OpenProblem(below_name, below);
+          problem = OpenProblem(below);
+          problem.subject = "its backing file " + below_name;
           return false;
         }
         std::string format = header.backing_format;
@@ -360,15 +358,16 @@ class QcowSource final : public ByteSource {
         if (format != "raw" && format != "qcow2" && format != "qcow") {
           close(image.fd);
           close(below.fd);
-          problem = "its backing file " + below_name + " is recorded as " + format +
-                    ", which this program reads under a qcow overlay only as raw or qcow2";
+          problem = {DriveProblemKind::kFeatureNotRead, "a qcow overlay over a backing file recorded as " + format,
+                     "its backing file " + below_name};
           return false;
         }
         raw_below = format == "raw";
       }
       int tables = fcntl(image.fd, F_DUPFD_CLOEXEC, 0);
       if (tables < 0) {
-        problem = (depth == 0 ? "" : "its backing file ") + OpenProblem(name, ImageDescriptor{-1, 0, errno, nullptr});
+        problem = DriveProblem::FromErrno(errno);
+        problem.subject = what;
         close(image.fd);
         if (below.fd >= 0) close(below.fd);
         return false;
@@ -384,7 +383,10 @@ class QcowSource final : public ByteSource {
         Discard(error);
       }
       if (!ok) {
-        if (!bfio.handle) problem = what + bfio.problem;
+        if (!bfio.handle) {
+          problem = bfio.problem;
+          problem.subject = what;
+        }
         if (below.fd >= 0) close(below.fd);
         return false;
       }
@@ -471,10 +473,10 @@ class QcowSource final : public ByteSource {
 
 OpenedDisk OpenQcow(const std::string& path) {
   auto source = std::make_unique<QcowSource>();
-  std::string problem;
+  DriveProblem problem;
   if (!source->Load(path, problem)) {
     if (problem.empty()) return OpenedDisk::Damaged(kFormat);
-    return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, problem);
+    return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, std::move(problem));
   }
   return OpenedDisk::Of(std::move(source));
 }

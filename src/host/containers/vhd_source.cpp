@@ -54,15 +54,16 @@ class VhdSource final : public ByteSource {
 
   // Opens the disk and each parent it has; false when one cannot be had,
   // with the line for the user where it is more than a damaged image.
-  bool Load(const std::string& path, std::string& problem) {
+  bool Load(const std::string& path, DriveProblem& problem) {
     std::string next = path;
     for (int depth = 0; depth <= kMostParents; ++depth) {
       ImageDescriptor image = OpenImageDescriptor(next);
       if (image.fd >= 0 && depth == 0) vhdx_ = IsVhdx(image.fd);
       BfioFile bfio = image.fd >= 0 ? WrapBfioFile(next, image, PastTheEnd::kShort)
-                                    : BfioFile{nullptr, OpenProblem(next, image)};
+                                    : BfioFile{nullptr, OpenProblem(image)};
       if (!bfio.handle) {
-        problem = depth == 0 ? bfio.problem : "its parent " + bfio.problem;
+        problem = bfio.problem;
+        if (depth > 0) problem.subject = "its parent " + next;
         return false;
       }
       VhdFile opened{nullptr, bfio.handle};
@@ -173,10 +174,10 @@ class VhdSource final : public ByteSource {
 
 OpenedDisk OpenVhd(const std::string& path) {
   auto source = std::make_unique<VhdSource>();
-  std::string problem;
+  DriveProblem problem;
   if (!source->Load(path, problem)) {
     if (problem.empty()) return OpenedDisk::Damaged(source->vhdx() ? "VHDX" : "VHD");
-    return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, problem);
+    return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, std::move(problem));
   }
   return OpenedDisk::Of(std::move(source));
 }

@@ -68,7 +68,8 @@ class VmdkDisk {
 
   // Opens the descriptor at path and its extents; false when they cannot
   // be had, with the line for the user where it is more than damage.
-  bool Load(const std::string& path, const std::string& folder, std::string& problem) {
+  // extent: whether it was an extent that could not be had.
+  bool Load(const std::string& path, const std::string& folder, DriveProblem& problem, std::string& extent) {
     BfioFile descriptor = OpenBfioFile(path, PastTheEnd::kShort);
     descriptor_ = descriptor.handle;
     if (!descriptor_) {
@@ -83,7 +84,7 @@ class VmdkDisk {
     }
     open_ = libvmdk_handle_open_file_io_handle(handle_, descriptor_, LIBVMDK_OPEN_READ, &error) == 1;
     Discard(error);
-    return open_ && OpenExtents(folder, problem);
+    return open_ && OpenExtents(folder, problem, extent);
   }
 
   // The parent's name as a delta disk records it; false for none.
@@ -106,7 +107,7 @@ class VmdkDisk {
  private:
   // Each extent that has a file, in the descriptor's order, as libvmdk
   // itself would look for it; a zero extent has none.
-  bool OpenExtents(const std::string& folder, std::string& problem) {
+  bool OpenExtents(const std::string& folder, DriveProblem& problem, std::string& failed) {
     libvmdk_error_t* error = nullptr;
     int count = 0;
     if (libvmdk_handle_get_number_of_extents(handle_, &count, &error) != 1 || count <= 0) {
@@ -128,7 +129,8 @@ class VmdkDisk {
       std::string path = InFolder(folder, name);
       BfioFile extent = OpenBfioFile(path, PastTheEnd::kShort);
       if (!extent.handle) {
-        problem = "extent " + extent.problem;
+        problem = extent.problem;
+        failed = path;
         return false;
       }
       bool placed = libbfio_handle_open(extent.handle, LIBBFIO_OPEN_READ, &bfio_error) == 1 &&
@@ -180,18 +182,17 @@ class VmdkSource final : public ByteSource {
     for (auto& disk : disks_) disk.reset();
   }
 
-  bool Load(const std::string& path, std::string& problem) {
+  bool Load(const std::string& path, DriveProblem& problem) {
     size_t slash = path.find_last_of('/');
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string next = path;
     for (int depth = 0; depth <= kMostParents; ++depth) {
       disks_.push_back(std::make_unique<VmdkDisk>());
       VmdkDisk& disk = *disks_.back();
-      if (!disk.Load(next, folder, problem)) {
-        // An extent's line begins "extent ", the descriptor's with its path.
-        bool extent = problem.rfind("extent ", 0) == 0;
-        const char* whose = depth == 0 ? (extent ? "its " : "") : (extent ? "its parent's " : "its parent ");
-        if (!problem.empty()) problem = whose + problem;
+      std::string extent;
+      if (!disk.Load(next, folder, problem, extent)) {
+        if (!extent.empty()) problem.subject = (depth == 0 ? "its extent " : "its parent's extent ") + extent;
+        if (extent.empty() && depth > 0) problem.subject = "its parent " + next;
         return false;
       }
       if (depth > 0) {
@@ -237,10 +238,10 @@ class VmdkSource final : public ByteSource {
 
 OpenedDisk OpenVmdk(const std::string& path) {
   auto source = std::make_unique<VmdkSource>();
-  std::string problem;
+  DriveProblem problem;
   if (!source->Load(path, problem)) {
     if (problem.empty()) return OpenedDisk::Damaged(kFormat);
-    return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, problem);
+    return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, std::move(problem));
   }
   return OpenedDisk::Of(std::move(source));
 }

@@ -171,9 +171,9 @@ OpenedDrive OpenWholeImage(std::unique_ptr<ByteSource> source, DriveFacts facts)
 }
 
 // What the container's reader said, in the one table's words.
-DriveProblem ContainerProblem(const std::string& said) {
+DriveProblem ContainerProblem(const DriveProblem& said) {
   if (said.empty()) return {DriveProblemKind::kReadFailed, {}};
-  return {DriveProblemKind::kReaderSaid, said};
+  return said;
 }
 
 }  // namespace

@@ -31,6 +31,13 @@ constexpr ProblemText kProblemTexts[] = {
     {DriveProblemKind::kNoFatPartition, "the disk has no FAT partition"},
     {DriveProblemKind::kNoSuchPartition, "the disk has no partition {}"},
     {DriveProblemKind::kReaderSaid, "{}"},
+    {DriveProblemKind::kFeatureNotRead, "{}, which this program does not read"},
+    {DriveProblemKind::kArchiveImageTooLarge, "the disk image in the archive is larger than {}: unpack it first"},
+    {DriveProblemKind::kArchiveTooMuchWork, "the archive holds more than {} before a disk image"},
+    {DriveProblemKind::kArchiveDamagedSaid, "the archive is damaged or incomplete (libarchive: {})"},
+    {DriveProblemKind::kReaderMissing, "not found beside the program"},
+    {DriveProblemKind::kReaderForeign, "not this program's"},
+    {DriveProblemKind::kReaderUnloadable, "it cannot be loaded: {}"},
 };
 
 }  // namespace
@@ -42,9 +49,10 @@ DriveProblem DriveProblem::FromErrno(int error_number) {
 std::string DriveProblemText(const DriveProblem& problem) {
   for (const ProblemText& row : kProblemTexts) {
     if (row.kind != problem.kind) continue;
+    std::string text = problem.subject.empty() ? std::string() : problem.subject + ": ";
     size_t place = row.text.find(kDetail);
-    if (place == std::string_view::npos) return std::string(row.text);
-    std::string text(row.text.substr(0, place));
+    if (place == std::string_view::npos) return text + std::string(row.text);
+    text += row.text.substr(0, place);
     text += problem.detail;
     text += row.text.substr(place + kDetail.size());
     return text;

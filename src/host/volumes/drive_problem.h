@@ -30,11 +30,27 @@ enum class DriveProblemKind : uint8_t {
   kNoFatPartition,          // no detail: a disk whose partitions hold no FAT
   kNoSuchPartition,         // detail: the partition's number
   kReaderSaid,              // detail: a reader's own words, kept as they came
+  kFeatureNotRead,          // detail: what the image uses ("qcow2 image uses zstd compression")
+  kArchiveImageTooLarge,    // detail: the largest image kept ("256 MiB")
+  kArchiveTooMuchWork,      // detail: the most unpacked before an image ("1 GiB")
+  kArchiveDamagedSaid,      // detail: libarchive's own words
+  kReaderMissing,           // no detail: the module's file is not where the program keeps its readers
+  kReaderForeign,           // no detail: a file that is not the module the build made
+  kReaderUnloadable,        // detail: the loader's own words
 };
 
 struct DriveProblem {
+  DriveProblem() = default;
+  DriveProblem(DriveProblemKind kind_, std::string detail_ = {}, std::string subject_ = {})
+      : kind(kind_), detail(std::move(detail_)), subject(std::move(subject_)) {}
+
   DriveProblemKind kind = DriveProblemKind::kNone;
   std::string detail;
+  // The file the cause is about where it is not the drive's own: one its
+  // image names, with its part ("its backing file /disks/base.img"), or a
+  // reader module ("the VHD/VHDX reader /usr/lib/volquill/readers/vhd.so");
+  // said before the cause.
+  std::string subject;
 
   bool empty() const { return kind == DriveProblemKind::kNone; }
   // The system's reason for an errno value.

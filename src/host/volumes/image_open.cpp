@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace host {
 namespace {
@@ -52,22 +51,13 @@ ImageDescriptor OpenImageDescriptor(const std::string& path) {
   return opened;
 }
 
+DriveProblem OpenProblem(const ImageDescriptor& opened) {
+  if (opened.kind) return {DriveProblemKind::kNotAnImage, opened.kind, {}};
+  return DriveProblem::FromErrno(opened.error);
+}
+
 std::string OpenProblem(const std::string& path, const ImageDescriptor& opened) {
-  if (opened.kind) return path + " is not a disk image (" + opened.kind + ")";
-  switch (opened.error) {
-    case ENOENT:
-      return path + " is not there";
-    case EACCES:
-    case EPERM:
-      return path + " may not be read";
-    case EMFILE:
-    case ENFILE:
-      return path + " cannot be opened: too many files are open";
-    case ENOMEM:
-      return path + " cannot be opened: memory ran out";
-    default:
-      return path + " cannot be opened: " + std::strerror(opened.error);
-  }
+  return path + ": " + DriveProblemText(OpenProblem(opened));
 }
 
 }  // namespace host

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/volumes/drive_problem.h"
+
 namespace host {
 
 struct ImageDescriptor {
@@ -23,7 +25,9 @@ struct ImageDescriptor {
 
 ImageDescriptor OpenImageDescriptor(const std::string& path);
 
-// The line for the user when OpenImageDescriptor failed: the path and why.
+// Why OpenImageDescriptor failed, in the one table's words.
+DriveProblem OpenProblem(const ImageDescriptor& opened);
+// The same as a line that names the path first.
 std::string OpenProblem(const std::string& path, const ImageDescriptor& opened);
 
 }  // namespace host

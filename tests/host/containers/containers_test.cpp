@@ -191,25 +191,25 @@ constexpr Damage kDamages[] = {
      "drive D: the qcow image is damaged or incomplete"},
     {"orphan.qcow2", "qemu-img convert -O qcow2 $D gone.qcow2 && "
                      "qemu-img create -q -f qcow2 -b gone.qcow2 -F qcow2 orphan.qcow2 && rm gone.qcow2",
-     "drive D: its backing file $DIR/gone.qcow2 is not there"},
+     "drive D: its backing file $DIR/gone.qcow2: No such file or directory"},
     {"loop.qcow2", "qemu-img create -q -f qcow2 -u -b other.qcow2 -F qcow2 loop.qcow2 20M && "
                    "qemu-img create -q -f qcow2 -u -b loop.qcow2 -F qcow2 other.qcow2 20M",
      "drive D: the qcow image is damaged or incomplete"},
     // A file the image names that is no image: never opened to block, never read.
     {"fifo.qcow2", "rm -f fifo && mkfifo fifo && qemu-img create -q -f qcow2 -u -b fifo -F raw fifo.qcow2 20M",
-     "drive D: its backing file $DIR/fifo is not a disk image (a FIFO)"},
+     "drive D: its backing file $DIR/fifo: a FIFO, not a disk image"},
     {"device.qcow2", "qemu-img create -q -f qcow2 -u -b /dev/zero -F raw device.qcow2 20M",
-     "drive D: its backing file /dev/zero is not a disk image (a character device)"},
+     "drive D: its backing file /dev/zero: a character device, not a disk image"},
     {"fifo.vhd", "rm -f fifo && mkfifo fifo && qemu-img convert -O vpc $F floppy.vhd && "
                  "python3 $V floppy.vhd fifo.vhd 'C:\\fifo'",
-     "drive D: its parent $DIR/fifo is not a disk image (a FIFO)"},
+     "drive D: its parent $DIR/fifo: a FIFO, not a disk image"},
     {"fifo.vmdk", "rm -f fifo && mkfifo fifo && printf '# Disk DescriptorFile\\nversion=1\\nCID=fffffffe\\n"
                   "parentCID=ffffffff\\ncreateType=\"monolithicFlat\"\\n\\n# Extent description\\n"
                   "RW 2880 FLAT \"fifo\" 0\\n\\n# The Disk Data Base\\n#DDB\\n' > fifo.vmdk",
-     "drive D: its extent $DIR/fifo is not a disk image (a FIFO)"},
+     "drive D: its extent $DIR/fifo: a FIFO, not a disk image"},
     {"orphan.vmdk", "qemu-img convert -O vmdk $F gone.vmdk && qemu-img create -q -f vmdk -b gone.vmdk -F vmdk "
                     "orphan.vmdk && rm gone.vmdk",
-     "drive D: its parent $DIR/gone.vmdk is not there"},
+     "drive D: its parent $DIR/gone.vmdk: No such file or directory"},
     // What libqcow would read wrongly is refused by name.
     {"zstd.qcow2", "qemu-img convert -O qcow2 -c -o compression_type=zstd $F zstd.qcow2",
      "drive D: qcow2 image uses zstd compression, which this program does not read"},
@@ -226,8 +226,8 @@ constexpr Damage kDamages[] = {
      "drive D: qcow2 image uses incompatible feature bit 10, which this program does not read"},
     {"on-vmdk.qcow2", "qemu-img convert -O vmdk $F base.vmdk && qemu-img create -q -f qcow2 -b base.vmdk -F vmdk "
                       "on-vmdk.qcow2",
-     "drive D: its backing file $DIR/base.vmdk is recorded as vmdk, which this program reads under a qcow "
-     "overlay only as raw or qcow2"},
+     "drive D: its backing file $DIR/base.vmdk: a qcow overlay over a backing file recorded as vmdk, which this "
+     "program does not read"},
     {"cut.vhdx", "qemu-img convert -O vhdx $D cut.vhdx && truncate -s 8192 cut.vhdx",
      "drive D: the VHDX image is damaged or incomplete"},
     {"cut.vmdk", "qemu-img convert -O vmdk $D cut.vmdk && truncate -s 2048 cut.vmdk",

@@ -75,19 +75,19 @@ const ReaderDigest* DigestOf(const char* module) {
   return nullptr;
 }
 
-OpenedDisk Refused(const Reader& reader, const std::string& why) {
-  return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, std::string("the ") + reader.format + " reader " + why);
+OpenedDisk Refused(const Reader& reader, const std::string& path, DriveProblem why) {
+  return OpenedDisk::About(std::string("the ") + reader.format + " reader " + path, std::move(why));
 }
 
 // The module's bytes, read whole, when they are the build's; else why not.
 bool ReadChecked(const std::string& path, const ReaderDigest& digest, std::vector<uint8_t>& bytes,
-                 std::string& why) {
+                 DriveProblem& why) {
   ImageDescriptor file = OpenImageDescriptor(path);
   if (file.fd < 0) {
     if (file.kind) {
-      why = "at " + path + " is not this program's (" + file.kind + ")";
+      why = {DriveProblemKind::kReaderForeign, {}, {}};
     } else {
-      why = file.error == ENOENT ? "was not found beside the program, at " + path : "at " + OpenProblem(path, file);
+      why = file.error == ENOENT ? DriveProblem{DriveProblemKind::kReaderMissing, {}, {}} : OpenProblem(file);
     }
     return false;
   }
@@ -104,7 +104,7 @@ bool ReadChecked(const std::string& path, const ReaderDigest& digest, std::vecto
   }
   close(file.fd);
   if (!whole || Sha256Hex(Sha256(bytes.data(), bytes.size())) != digest.sha256) {
-    why = "at " + path + " is not this program's";
+    why = {DriveProblemKind::kReaderForeign, {}, {}};
     return false;
   }
   return true;
@@ -145,16 +145,17 @@ OpenedDisk Load(const Reader& reader, const std::string& path) {
   if (!digest) return OpenedDisk::LeftOut(reader.format);
   std::string candidate = ReadersFolder() + reader.module;
   std::vector<uint8_t> bytes;
-  std::string why;
-  if (!ReadChecked(candidate, *digest, bytes, why)) return Refused(reader, why);
+  DriveProblem refusal;
+  if (!ReadChecked(candidate, *digest, bytes, refusal)) return Refused(reader, candidate, std::move(refusal));
   // Loaded once for the run and never unloaded: the sources it makes live
   // as long as their drives.
+  std::string why;
   void* module = LoadBytes(reader, bytes, why);
-  if (module == nullptr) return Refused(reader, "at " + candidate + " cannot be loaded: " + why);
+  if (module == nullptr) return Refused(reader, candidate, {DriveProblemKind::kReaderUnloadable, why, {}});
   auto version = reinterpret_cast<const char* (*)()>(dlsym(module, "volquill_reader_version"));
   auto entry = reinterpret_cast<ReaderEntry>(dlsym(module, reader.entry));
   if (version == nullptr || entry == nullptr || std::string(version()) != VOLQUILL_VERSION) {
-    return Refused(reader, "at " + candidate + " is not this program's");
+    return Refused(reader, candidate, {DriveProblemKind::kReaderForeign, {}, {}});
   }
   OpenedDisk opened;
   entry(path, opened);
