@@ -117,7 +117,7 @@ function(volquill_web_embed name input output)
 endfunction()
 volquill_web_embed(VQ_PROGRAM ${_wasm} program.js)
 
-set(VOLQUILL_WEB_FILES index.html volquill.js tale_run.js images.js folders.js keys.js screen_view.js volquill.css)
+set(VOLQUILL_WEB_FILES index.html volquill.js tale_run.js images.js folders.js keys.js screen_view.js)
 set(VOLQUILL_WEB_OUTPUTS ${VOLQUILL_WEB_DIR}/program.js)
 foreach(_file ${VOLQUILL_WEB_FILES})
   add_custom_command(
@@ -127,6 +127,57 @@ foreach(_file ${VOLQUILL_WEB_FILES})
     VERBATIM)
   list(APPEND VOLQUILL_WEB_OUTPUTS ${VOLQUILL_WEB_DIR}/${_file})
 endforeach()
+
+# The screen's font, so that frames and blocks join in every browser:
+# DejaVu Sans Mono (fonts-dejavu-core, whose licence lets it be cut down
+# and passed on), cut down by fontTools (python3-fonttools,
+# python3-brotli for WOFF2) to the 256 glyphs of code page 437 and put in
+# the stylesheet. Without them the page falls back on the visitor's fonts.
+set(VOLQUILL_SCREEN_FONT /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf)
+find_program(VOLQUILL_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+set(_font_ok OFF)
+if(VOLQUILL_FONT_PYTHON AND EXISTS ${VOLQUILL_SCREEN_FONT})
+  execute_process(COMMAND ${VOLQUILL_FONT_PYTHON} -c "import fontTools.subset, brotli"
+                  RESULT_VARIABLE _font_probe OUTPUT_QUIET ERROR_QUIET)
+  if(_font_probe EQUAL 0)
+    set(_font_ok ON)
+  endif()
+endif()
+set(_stylesheet ${CMAKE_SOURCE_DIR}/src/web/page/volquill.css)
+if(_font_ok)
+  add_executable(volquill_font_glyphs ${CMAKE_SOURCE_DIR}/src/web/font_glyphs.cpp
+                 ${CMAKE_SOURCE_DIR}/src/host/charset/cp437.cpp)
+  target_include_directories(volquill_font_glyphs PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  volquill_set_warnings(volquill_font_glyphs)
+  set(_glyphs ${CMAKE_BINARY_DIR}/web-objects/glyphs.txt)
+  set(_font ${CMAKE_BINARY_DIR}/web-objects/screen.woff2)
+  add_custom_command(
+    OUTPUT ${_font}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/web-objects
+    COMMAND sh -c "\"$1\" > \"$2\"" sh $<TARGET_FILE:volquill_font_glyphs> ${_glyphs}
+    COMMAND ${VOLQUILL_FONT_PYTHON} -m fontTools.subset ${VOLQUILL_SCREEN_FONT} --unicodes-file=${_glyphs}
+            --flavor=woff2 --no-hinting --layout-features= --name-IDs=* --output-file=${_font}
+    DEPENDS volquill_font_glyphs ${VOLQUILL_SCREEN_FONT}
+    COMMENT "Cutting the page's screen font down to code page 437"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${VOLQUILL_WEB_DIR}/volquill.css
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VOLQUILL_WEB_DIR}
+    COMMAND sh ${CMAKE_SOURCE_DIR}/src/web/embed_font.sh ${_font} ${_stylesheet} ${VOLQUILL_WEB_DIR}/volquill.css
+    DEPENDS ${_font} ${_stylesheet} ${CMAKE_SOURCE_DIR}/src/web/embed_font.sh
+    VERBATIM)
+else()
+  if(VOLQUILL_TESTS)
+    message(FATAL_ERROR "The page's tests need its screen font: install fonts-dejavu-core python3-fonttools python3-brotli (tools/test-packages.txt)")
+  endif()
+  message(STATUS "Web page: the visitor's fonts (no ${VOLQUILL_SCREEN_FONT}, or no python3-fonttools and python3-brotli)")
+  add_custom_command(
+    OUTPUT ${VOLQUILL_WEB_DIR}/volquill.css
+    COMMAND ${CMAKE_COMMAND} -E copy ${_stylesheet} ${VOLQUILL_WEB_DIR}/volquill.css
+    DEPENDS ${_stylesheet}
+    VERBATIM)
+endif()
+list(APPEND VOLQUILL_WEB_OUTPUTS ${VOLQUILL_WEB_DIR}/volquill.css)
 
 find_program(VOLQUILL_MKFS_FAT NAMES mkfs.fat PATHS /usr/sbin /sbin)
 find_program(VOLQUILL_MCOPY NAMES mcopy)

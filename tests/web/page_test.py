@@ -10,7 +10,8 @@ one's words in the live region; and the main thread's work while the
 page waits at page one, from chromium's own performance metrics, at most
 1 % of a core; the page opened as a file, without a server; and the
 same file chosen twice told twice, an empty folder told as an empty
-kingdom; the tale saved as text as the terminal build writes it. One check a run (--check)."""
+kingdom; the tale saved as text as the terminal build writes it; the
+screen in the page's own font. One check a run (--check)."""
 import argparse
 import os
 import re
@@ -29,6 +30,8 @@ PAGE_TWO = "villages"
 THANKS = "Thanks for trying Hollowmere!"
 PHONE = {"width": 393, "height": 852, "deviceScaleFactor": 3, "mobile": True}
 WEB_DIR = None
+# The screen font's advance (DejaVu Sans Mono's 1233 units of 2048).
+CELL_WIDTH_EM = 1233 / 2048
 IDLE_SECONDS = 4
 IDLE_WINDOWS = 3
 IDLE_SHARE_LIMIT = 0.01
@@ -246,7 +249,24 @@ def check_save(driver, url, work, program):
     return []
 
 
-CHECKS = {"choosing": check_choosing, "save": check_save, "file": check_file, "phone": check_phone, "mouse": check_mouse, "keys": check_keys, "words": check_words,
+def check_font(driver, url, work):
+    """The screen is drawn in the page's own font, so a row is 80 of its
+    cells wide and the frames join whatever fonts the visitor has."""
+    at_page_one(driver, url)
+    font = driver.execute_script(
+        "const row = vqScreen.children[5]; const range = document.createRange(); range.selectNodeContents(row);"
+        " return [[...document.fonts].filter((f) => f.family.includes('Volquill Screen')).map((f) => f.status),"
+        " range.getBoundingClientRect().width, parseFloat(getComputedStyle(vqScreen).fontSize)]")
+    statuses, width, size = font
+    failures = []
+    if statuses != ["loaded"]:
+        failures.append(f"the screen font is {statuses}")
+    if abs(width - 80 * size * CELL_WIDTH_EM) > 1:
+        failures.append(f"a row is {width} px wide, not 80 cells of the screen font at {size} px")
+    return failures
+
+
+CHECKS = {"choosing": check_choosing, "font": check_font, "save": check_save, "file": check_file, "phone": check_phone, "mouse": check_mouse, "keys": check_keys, "words": check_words,
           "idle": check_idle}
 
 

@@ -11,10 +11,13 @@
 
 // The PC blinks with 8 ticks shown, 8 hidden.
 const VQ_BLINK_MS = 8 * 65536 / 1193180 * 1000;
-// The shipped font's cell: its advance and the height its box glyphs fill,
-// in ems. A row a little lower than the glyphs makes frames and blocks join.
+// The shipped font's cell: its advance and the height of its line, in
+// ems. Its box glyphs reach a little beyond the line; a row a pixel lower
+// than the line makes each overlap the next by a whole pixel, so that
+// frames and blocks join without a seam where the edges blend.
 const VQ_CELL_WIDTH_EM = 1233 / 2048;
 const VQ_ROW_HEIGHT_EM = 2384 / 2048;
+const VQ_LEAST_ROW_EM = 1.05;
 const VQ_LARGEST_FONT_PX = 32;
 // Box drawing, blocks and shades: frames, not words.
 const VQ_FRAME_GLYPHS = /[\u2500-\u259f]/g;
@@ -80,7 +83,8 @@ class VqScreenView {
     let size = Math.min(width / (80 * VQ_CELL_WIDTH_EM), height / (25 * VQ_ROW_HEIGHT_EM), VQ_LARGEST_FONT_PX);
     if (size >= 10) size = Math.floor(size);
     this.element.style.fontSize = size + "px";
-    this.element.style.setProperty("--row", Math.floor(size * VQ_ROW_HEIGHT_EM * 100) / 100 + "px");
+    const row = Math.max(Math.floor(size * VQ_ROW_HEIGHT_EM) - 1, size * VQ_LEAST_ROW_EM);
+    this.element.style.setProperty("--row", Math.floor(row * 100) / 100 + "px");
   }
 
   // The grid as the DOM shows it: per row, the classes and text of each span.
