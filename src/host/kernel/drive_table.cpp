@@ -92,9 +92,17 @@ std::unique_ptr<Volume> FileSystemOn(std::shared_ptr<ByteSource> disk) {
   return std::make_unique<FatVolume>(std::move(window));
 }
 
-// The letters of the disks, from C: on in DOS's order; a disk without a
-// partition table (a floppy or a CD-ROM image) is one drive. A disk that
-// cannot be read keeps one letter, which fails as the disk does.
+// How a disk stands in DOS's letter order: its partitions, or, for a disk
+// without a partition table (a floppy or a CD-ROM image) and for one that
+// cannot be read, one primary partition that is the whole disk.
+std::vector<Partition> LetteredPartitions(const MappedDisk& disk) {
+  if (disk.ok() && !disk.partitions.empty()) return disk.partitions;
+  return {Partition{0, PartitionKind::kPrimary, true, 0, disk.source ? disk.source->size() : 0}};
+}
+
+// The letters of the disks, from C: on in DOS's order. A disk that cannot
+// be read keeps the one letter its first partition would have had, which
+// fails as the disk does: the other disks keep theirs.
 void LetterDisks(const DriveSettings& settings, const std::string& working_directory, DriveTable& table) {
   std::vector<MappedDisk> disks;
   for (const auto& [number, path] : settings.disks) {
@@ -102,29 +110,27 @@ void LetterDisks(const DriveSettings& settings, const std::string& working_direc
   }
   if (disks.empty()) return;
   std::vector<std::vector<Partition>> tables;
-  for (const MappedDisk& disk : disks) tables.push_back(disk.ok() ? disk.partitions : std::vector<Partition>{});
+  for (const MappedDisk& disk : disks) tables.push_back(LetteredPartitions(disk));
   size_t letter = kDriveC;
-  auto next = [&](std::unique_ptr<Volume> volume, const std::string& path) {
-    if (letter >= kDriveCount) return;
-    table.paths[letter] = path;
-    table.volumes[letter++] = std::move(volume);
-  };
-  for (const MappedDisk& disk : disks) {
-    if (disk.ok()) continue;
-    table.problems->Tell(static_cast<char>('A' + letter), disk.path, disk.problem);
-    next(std::make_unique<FailingVolume>(disk.fault), disk.path);
-  }
-  for (const MappedDisk& disk : disks) {
-    if (disk.ok() && disk.partitions.empty()) next(FileSystemOn(disk.source), disk.path);
-  }
   std::vector<bool> told(disks.size());
   for (const LetterOrderItem& item : DosLetterOrder(tables)) {
+    if (letter >= kDriveCount) break;
     const MappedDisk& disk = disks[item.disk];
-    const Partition& partition = disk.partitions[item.partition];
-    // How the table was read (from its backup), said once, with the disk's first letter.
-    if (!told[item.disk]) table.problems->Tell(static_cast<char>('A' + letter), disk.path, disk.note);
+    // What the disk met (a table read from its backup, say), said once,
+    // with its first letter.
+    if (!told[item.disk]) table.problems->Tell(static_cast<char>('A' + letter), disk.path, disk.ok() ? disk.note : disk.problem);
     told[item.disk] = true;
-    next(std::make_unique<FatVolume>(PartitionWindow(disk.source, partition)), PartitionPath(disk, partition));
+    if (!disk.ok()) {
+      table.paths[letter] = disk.path;
+      table.volumes[letter++] = std::make_unique<FailingVolume>(disk.fault);
+    } else if (disk.partitions.empty()) {
+      table.paths[letter] = disk.path;
+      table.volumes[letter++] = FileSystemOn(disk.source);
+    } else {
+      const Partition& partition = disk.partitions[item.partition];
+      table.paths[letter] = PartitionPath(disk, partition);
+      table.volumes[letter++] = std::make_unique<FatVolume>(PartitionWindow(disk.source, partition));
+    }
   }
   table.after_hard_disks = static_cast<uint8_t>(std::max<size_t>(letter, kDriveC + 1));
 }

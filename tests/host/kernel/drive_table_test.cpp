@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -132,23 +133,40 @@ TEST_F(DriveTableTest, AFolderTheUserMayNotReadIsSaidToBeSo) {
 }
 
 // The disks are read at the start for their letters; one that cannot be
-// read is told at once and keeps one letter, which fails as it does, and
-// the others are lettered and read as ever.
+// read is told at once and keeps the one letter its first partition would
+// have had, which fails as it does; the others keep their letters and read
+// as ever.
 TEST_F(DriveTableTest, ADiskThatCannotBeReadLosesOnlyItsOwnLetters) {
   std::string disk = dir_ / "disk.img";
   RunCommand("cd " + Quote(dir_.path()) + " && truncate -s 16M disk.img && " +
-             "printf 'label: dos\\nstart=2048, type=6\\n' | sfdisk -q disk.img && " +
-             "mkfs.fat -F 16 --offset 2048 -n PRIMARY disk.img 14336 >/dev/null");
+             "printf 'label: dos\\nstart=2048, size=8192, type=6\\nstart=10240, type=f\\n"
+             "start=12288, type=6\\n' | sfdisk -q disk.img && " +
+             "mkfs.fat -F 12 --offset 2048 -n PRIMARY disk.img 4096 >/dev/null && " +
+             "mkfs.fat -F 16 --offset 12288 -n LOGICAL disk.img 10240 >/dev/null");
   std::string missing = dir_ / "gone.img";
-  auto dos = MakeHostDos({{'0', missing}, {'1', disk}}, dir_.path());
-  EXPECT_EQ(dos->DriveProblemLines(), std::vector<std::string>{"drive C: " + missing + ": No such file or directory"});
-  Used c = UseDrive(*dos, 'C');
-  ASSERT_TRUE(c.error);
-  EXPECT_EQ(c.error->code, pc::CriticalCode::kNotReady);
-  Used d = UseDrive(*dos, 'D');
-  EXPECT_FALSE(d.error);
-  EXPECT_GT(dos->GetDiskFree(4).total_clusters, 0u);
-  EXPECT_EQ(d.lines.size(), 1u);
+  struct {
+    std::map<char, std::string> settings;
+    std::string failing;        // the letters that fail as the missing disk does
+    std::string reading;        // those of the disk that reads
+  } cases[] = {
+      {{{'0', missing}, {'1', disk}}, "C", "DE"},  // each disk's first primary, then the logical drives
+      {{{'0', disk}, {'1', missing}}, "D", "CE"},
+      {{{'0', disk}, {'1', missing}, {'2', floppy_}}, "D", "CF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
+    auto dos = MakeHostDos(c.settings, dir_.path());
+    EXPECT_EQ(dos->DriveProblemLines(),
+              std::vector<std::string>{"drive " + c.failing + ": " + missing + ": No such file or directory"});
+    Used failing = UseDrive(*dos, c.failing[0]);
+    ASSERT_TRUE(failing.error);
+    EXPECT_EQ(failing.error->code, pc::CriticalCode::kNotReady);
+    for (char letter : c.reading) {
+      SCOPED_TRACE(letter);
+      EXPECT_FALSE(UseDrive(*dos, letter).error);
+      EXPECT_GT(dos->GetDiskFree(static_cast<uint8_t>(letter - 'A' + 1)).total_clusters, 0u);
+    }
+  }
 }
 
 }  // namespace
