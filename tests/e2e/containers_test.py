@@ -20,9 +20,9 @@ import subprocess
 import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import tale_test  # noqa: E402
-from tale_test import make_floppy, tale_of_image, tool  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from fat_tales import make_floppy, tale_of_image, tool  # noqa: E402
+from tale_runs import TaleRuns  # noqa: E402
 from tmux_screen import tale_screens  # noqa: E402
 
 PARTITION_START = 2048  # sectors
@@ -57,9 +57,7 @@ def digest(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
-class ContainersTest(tale_test.TaleTest):
-    # The floppy's run is tale_test's own.
-    test_a_whole_run_over_a_floppy_image = None
+class ContainersTest(TaleRuns):
 
     def test_a_whole_run_over_a_vhd_disk(self):
         for needed in ("qemu-img", "sfdisk"):

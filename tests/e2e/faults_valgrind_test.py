@@ -18,8 +18,8 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import faults_test  # noqa: E402  (the pseudo-terminal runs)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import pty_run  # noqa: E402  (the pseudo-terminal runs)
 
 ERROR_STATUS = 99
 
@@ -48,7 +48,7 @@ class UnderValgrind(unittest.TestCase):
         self.assertIsNotNone(shutil.which("valgrind"), "valgrind is needed")
         folder = tempfile.mkdtemp(prefix="vq-valgrind-")
         try:
-            image = faults_test.make_image(folder)
+            image = pty_run.make_image(folder)
             many = os.path.join(folder, "many")
             os.mkdir(many)
             for i in range(3000):
@@ -64,7 +64,7 @@ class UnderValgrind(unittest.TestCase):
             def go(name):
                 arguments, env = cases[name]
                 log = os.path.join(folder, f"{name}.log")
-                run = faults_test.Run(arguments, env=env, cwd=folder, prefix=valgrind(log))
+                run = pty_run.Run(arguments, env=env, cwd=folder, prefix=valgrind(log))
                 status = run.until_the_end()
                 with open(log, errors="replace") as f:
                     return status, f.read()

@@ -20,7 +20,7 @@ import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 # The expected screens, the pane, and the comparison of its cells.
 from tmux_screen import (DOUBLE, MAKER, TITLE, WAIT_LINE, Pane, closing_screen,  # noqa: E402
                          differences, page_frame, row_text, title_screen)
