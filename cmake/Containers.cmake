@@ -22,7 +22,8 @@ set(VOLQUILL_CONTAINER_TABLE
 # the files the program opens itself for the libyal readers, the disk in
 # memory an archive or a floppy unpacks to, the signatures that tell a
 # floppy's three formats apart. A module holds these, and every module the
-# way files are opened (host/volumes/image_open.cpp).
+# way files are opened and the table of what went wrong
+# (host/volumes/image_open.cpp, drive_problem.cpp).
 set(VOLQUILL_READER_HELPERS
   "vhd|bfio_file.cpp"
   "qcow|bfio_file.cpp"
