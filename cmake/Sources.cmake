@@ -71,6 +71,7 @@ set(VOLQUILL_HOST_SOURCES
   ${VOLQUILL_ROOT}/src/host/folders/folder_attributes.cpp
   ${VOLQUILL_ROOT}/src/host/folders/folder_volume.cpp
   ${VOLQUILL_ROOT}/src/host/folders/name_block.cpp
+  ${VOLQUILL_ROOT}/src/host/folders/read_ahead_volume.cpp
   ${VOLQUILL_ROOT}/src/host/folders/xattr_at.cpp
   ${VOLQUILL_ROOT}/src/host/kernel/deferred_volume.cpp
   ${VOLQUILL_ROOT}/src/host/kernel/dos_kernel.cpp
@@ -83,6 +84,7 @@ set(VOLQUILL_HOST_SOURCES
   ${VOLQUILL_ROOT}/src/host/kernel/foreign_formats.cpp
   ${VOLQUILL_ROOT}/src/host/kernel/host_dos.cpp
   ${VOLQUILL_ROOT}/src/host/kernel/listing_cache.cpp
+  ${VOLQUILL_ROOT}/src/host/kernel/surveyed_drive.cpp
   ${VOLQUILL_ROOT}/src/host/last_resort.cpp
   ${VOLQUILL_ROOT}/src/host/linux/linux_calls.cpp
   ${VOLQUILL_ROOT}/src/host/posix_process.cpp

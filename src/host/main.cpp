@@ -26,7 +26,9 @@
 #include "host/drive_list.h"
 #include "host/terminal/glyph_table.h"
 #include "host/events/tick_clock.h"
+#include "host/folders/read_ahead_volume.h"
 #include "host/kernel/host_dos.h"
+#include "host/kernel/surveyed_drive.h"
 #include "host/last_resort.h"
 #include "host/events/event_loop.h"
 #include "host/events/terminal_keyboard.h"
@@ -198,6 +200,9 @@ int TellTale(std::string command_tail, host::DriveTable drives, const std::strin
         },
         [&dos] { host::WriteDriveProblems(STDERR_FILENO, dos->DriveProblemLines()); });
     pc::Keyboard& keys = unwatched ? static_cast<pc::Keyboard&>(instant) : keyboard;
+    // The drive is known from here: its root is read while the first
+    // screens wait.
+    dos->ReadRootAhead(host::SurveyedDrive(process, dos->CurrentDrive()), host::ReadFolderAhead);
     pc::Pc pc{screen, keys, clock, *dos, process};
     session.Take();
     vq::RunVolquill(pc);

@@ -285,7 +285,8 @@ def stdout_fault(stdin, stdout, message):
 
 def listing_without_memory(folder):
     """A folder of 100,000 entries in an address space 4 MiB larger than the
-    program needs at its opening screen: memory runs out in the survey."""
+    program needs at its opening screen with no drive to read: memory runs
+    out in the survey (which reads the folder while that screen waits)."""
     many = os.path.join(folder, "many")
     os.mkdir(many)
     # In a process of its own: the other runs' readers need this one's time.
@@ -293,7 +294,7 @@ def listing_without_memory(folder):
                     "os.close(os.open(f'F{i:07d}.TXT', os.O_CREAT | os.O_WRONLY, 0o644))"],
                    cwd=many, check=True)
     env = {"VOLQUILL_DRIVE_D": many}
-    probe = Run(["D:"], env=env, cwd=folder)
+    probe = Run(["D:"], env={"VOLQUILL_DRIVE_D": ""}, cwd=folder)
     time.sleep(1.0)
     with open(f"/proc/{probe.process.pid}/status") as status:
         peak = next(int(line.split()[1]) for line in status if line.startswith("VmPeak:"))

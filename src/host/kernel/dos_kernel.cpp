@@ -69,6 +69,11 @@ std::vector<std::string> DosKernel::DriveProblemLines() const {
   return problems_->lines();
 }
 
+void DosKernel::ReadRootAhead(uint8_t drive, AheadVolume ahead) {
+  if (DriveAt(drive) == nullptr) return;
+  drives_[drive].volume = ahead(std::move(drives_[drive].volume));
+}
+
 void DosKernel::EnterStartDirectory(const StartPlace& start) {
   current_ = start.drive;
   Drive* drive = DriveAt(start.drive);

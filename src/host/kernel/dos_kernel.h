@@ -26,6 +26,7 @@ class DosKernel final : public HostDos {
   DosKernel(DriveTable table, const std::string& working_directory);
 
   std::vector<std::string> DriveProblemLines() const override;
+  void ReadRootAhead(uint8_t drive, AheadVolume ahead) override;
 
   uint8_t CurrentDrive() override { return current_; }
   void SelectDisk(uint8_t drive) override;

@@ -11,6 +11,7 @@
 
 #include "host/kernel/drive_settings.h"
 #include "host/kernel/drive_table.h"
+#include "host/volumes/volume.h"
 #include "pc/dos.h"
 
 namespace host {
@@ -22,6 +23,11 @@ class HostDos : public pc::Dos {
   // The lines that name the problems of the drives used so far
   // ("drive A: floppy.img: No such file or directory").
   virtual std::vector<std::string> DriveProblemLines() const = 0;
+  // The drive the tale will survey, known before it asks: its volume is
+  // handed to ahead, and the one ahead gives is used from then on (a host
+  // folder's root read ahead, host/folders/read_ahead_volume).
+  using AheadVolume = std::unique_ptr<Volume> (*)(std::unique_ptr<Volume>);
+  virtual void ReadRootAhead(uint8_t drive, AheadVolume ahead) = 0;
 };
 
 // The kernel for the settings. C: is "/" unless a setting says otherwise;

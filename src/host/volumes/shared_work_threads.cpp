@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-// ShareWork on POSIX threads, each with a small stack of its own.
+// ShareWork and WorkAhead on POSIX threads, each with a small stack of
+// its own.
 #include "host/volumes/shared_work.h"
 
 #include <pthread.h>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
+#include <utility>
 
 namespace host {
 namespace {
@@ -20,6 +23,23 @@ constexpr size_t kWorkerStack = 256 * 1024;
 
 void* RunWork(void* argument) {
   (*static_cast<const std::function<void()>*>(argument))();
+  return nullptr;
+}
+
+// Work begun ahead: what it threw, kept for the thread that joins it.
+struct Begun {
+  std::function<void()> work;
+  pthread_t thread{};
+  std::exception_ptr failure;
+};
+
+void* RunBegun(void* argument) {
+  auto* begun = static_cast<Begun*>(argument);
+  try {
+    begun->work();
+  } catch (...) {
+    begun->failure = std::current_exception();
+  }
   return nullptr;
 }
 
@@ -56,6 +76,49 @@ void ShareWork(unsigned threads, const std::function<void()>& work,
   work();
   for (unsigned t = 0; t < running; ++t) pthread_join(started[t], nullptr);
   if (failure) std::rethrow_exception(failure);
+}
+
+void WorkAhead::Start(std::function<void()> work) {
+  Join();
+  auto* begun = new (std::nothrow) Begun{std::move(work), {}, {}};
+  if (begun == nullptr) {
+    work_ = std::move(work);
+    return;
+  }
+  pthread_attr_t attributes;
+  bool have_attributes = pthread_attr_init(&attributes) == 0;
+  if (have_attributes) pthread_attr_setstacksize(&attributes, kWorkerStack);
+  if (pthread_create(&begun->thread, have_attributes ? &attributes : nullptr, RunBegun, begun) == 0) {
+    started_ = begun;
+  } else {
+    work_ = std::move(begun->work);
+    delete begun;
+  }
+  if (have_attributes) pthread_attr_destroy(&attributes);
+}
+
+void WorkAhead::Join() {
+  if (started_ == nullptr) {
+    // Never begun: done now.
+    std::function<void()> work = std::move(work_);
+    work_ = nullptr;
+    if (work) work();
+    return;
+  }
+  auto* begun = static_cast<Begun*>(started_);
+  started_ = nullptr;
+  pthread_join(begun->thread, nullptr);
+  std::exception_ptr failure = begun->failure;
+  delete begun;
+  if (failure) std::rethrow_exception(failure);
+}
+
+WorkAhead::~WorkAhead() {
+  // What it threw has nobody left to go to.
+  try {
+    Join();
+  } catch (...) {
+  }
 }
 
 unsigned UsableProcessors() {

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Realm Quill developers
+#include "host/folders/read_ahead_volume.h"
+
+#include <utility>
+
+namespace host {
+ReadAheadVolume::ReadAheadVolume(std::unique_ptr<Volume> volume)
+    : volume_(std::move(volume)), host_root_(volume_->HostRoot()) {
+  ahead_.Start([this] { ReadAhead(); });
+}
+
+void ReadAheadVolume::ReadAhead() {
+  // Looked at before the listing: a change while it is made is a change.
+  root_seen_ = stat(host_root_.c_str(), &root_before_) == 0;
+  listed_ = volume_->ReadDirectory(DirPath(), root_);
+}
+
+Volume& ReadAheadVolume::Ready() const {
+  ahead_.Join();
+  return *volume_;
+}
+
+bool ReadAheadVolume::RootUnchanged() const {
+  struct stat now {};
+  if (!root_seen_ || stat(host_root_.c_str(), &now) != 0) return false;
+  const struct stat& then = root_before_;
+  return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_mtim.tv_sec == then.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == then.st_mtim.tv_nsec && now.st_ctim.tv_sec == then.st_ctim.tv_sec &&
+         now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
+}
+
+Status ReadAheadVolume::ReadDirectory(const DirPath& path, Listing& listing) {
+  Volume& volume = Ready();
+  if (!path.empty() || root_taken_) return volume.ReadDirectory(path, listing);
+  root_taken_ = true;
+  Listing ahead = std::move(root_);
+  root_ = Listing();
+  if (!RootUnchanged()) return volume.ReadDirectory(path, listing);
+  if (listed_.ok()) listing = std::move(ahead);
+  return listed_;
+}
+
+std::unique_ptr<Volume> ReadFolderAhead(std::unique_ptr<Volume> volume) {
+  // An image is opened when the tale first asks for it.
+  if (!volume || volume->HostRoot().empty()) return volume;
+  return std::make_unique<ReadAheadVolume>(std::move(volume));
+}
+
+}  // namespace host
