@@ -83,8 +83,9 @@ foreach(row ${VOLQUILL_CONTAINER_TABLE})
   endif()
 endforeach()
 list(JOIN volquill_module_formats ", " volquill_module_formats)
-if(NOT volquill_module_formats)
-  set(volquill_module_formats "none: this build found none of their libraries")
+set(volquill_with_readers "")
+if(volquill_module_formats)
+  set(volquill_with_readers " With volquill-readers it also reads ${volquill_module_formats}.")
 endif()
 
 set(CPACK_PACKAGE_NAME volquill)
@@ -92,12 +93,17 @@ set(CPACK_PACKAGE_VENDOR "The Realm Quill developers")
 set(CPACK_PACKAGE_CONTACT "Realm Quill developers <developers@realmquill.org>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL volquill readers)
+# A build that found none of the libraries makes no readers package.
+set(CPACK_COMPONENTS_ALL volquill)
+if(volquill_module_formats)
+  list(APPEND CPACK_COMPONENTS_ALL readers)
+  # Each reader checks that it is the program's own version.
+  set(CPACK_DEBIAN_VOLQUILL_PACKAGE_RECOMMENDS "volquill-readers (= ${VOLQUILL_VERSION})")
+  set(CPACK_DEBIAN_READERS_PACKAGE_DEPENDS "volquill (= ${VOLQUILL_VERSION})")
+endif()
 set(CPACK_DEBIAN_VOLQUILL_PACKAGE_NAME volquill)
 set(CPACK_DEBIAN_READERS_PACKAGE_NAME volquill-readers)
-# Each reader checks that it is the program's own version.
-set(CPACK_DEBIAN_VOLQUILL_PACKAGE_RECOMMENDS "volquill-readers (= ${VOLQUILL_VERSION})")
-set(CPACK_DEBIAN_READERS_PACKAGE_DEPENDS "volquill (= ${VOLQUILL_VERSION})")
+
 # Each description: its summary line, then the paragraphs of the extended
 # description, each given as one line and wrapped here ("." parts them).
 function(volquill_description variable summary)
@@ -134,7 +140,7 @@ size. It changes nothing on the drive."
   "On a Linux terminal the drives A: to Z: are DOS drives, with 8.3 names and \
 DOS attributes, over host folders and disk images: FAT12, FAT16 and FAT32 volumes, MBR and GPT \
 partitioned disks, ISO 9660 CD-ROM images and ImageDisk floppies, raw or as \
-block devices. With volquill-readers it also reads ${volquill_module_formats}.")
+block devices.${volquill_with_readers}")
 volquill_description(CPACK_DEBIAN_READERS_DESCRIPTION
   "disk container readers for volquill"
   "The modules with which volquill reads the disk images inside containers \

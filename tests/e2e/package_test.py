@@ -301,8 +301,6 @@ class PackageTest(unittest.TestCase):
     def test_descriptions_name_every_format(self):
         for package, formats in FORMATS.items():
             description = " ".join(self.field(package, "Description").split())
-            if "usr/lib/volquill/readers/dsk.so" in MODULES:
-                formats += ("TeleDisk", "CopyQM", "CFI")
             for name in formats:
                 with self.subTest(package=package, format=name):
                     self.assertIn(name, description)

@@ -11,6 +11,8 @@ generator of their own), and the first command still works after them.
 Asked for, the tests insist on their libraries and name the Debian packages
 that hold them.
 
+readme_examples_test.py runs the README's other commands.
+
 Usage: quick_start_test.py PATH-TO-VOLQUILL (not run: the test builds its own)
 """
 
@@ -21,6 +23,9 @@ import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from readme_text import readme_section  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 # A make of an outer build would hand its job server to the inner one.
@@ -38,9 +43,7 @@ def run(command, folder):
 
 def readme_first_command():
     """The first command of the README's Quick start, split at its &&."""
-    with open(os.path.join(SOURCE, "README.md")) as f:
-        readme = f.read()
-    section = readme.split("\n## Quick start\n", 1)[1].split("\n## ", 1)[0]
+    section = readme_section("Quick start")
     line = next(line for line in section.splitlines() if line.startswith("    cmake "))
     return [part.strip() for part in line.split("&&")]
 
