@@ -21,6 +21,19 @@ const fs = require("fs");
 const path = require("path");
 
 const [webDir, imagePath, outputDir, how] = process.argv.slice(2);
+
+// A zip's members are raw deflate, which browsers and node 20 unpack with
+// DecompressionStream("deflate-raw"); Debian 12's node 18 has only
+// "deflate" and "gzip", so there zlib's raw inflater stands in.
+try {
+  new DecompressionStream("deflate-raw");
+} catch {
+  const Native = DecompressionStream;
+  globalThis.DecompressionStream = function DecompressionStream(format) {
+    if (format !== "deflate-raw") return new Native(format);
+    return require("stream").Duplex.toWeb(require("zlib").createInflateRaw());
+  };
+}
 const { File } = require("buffer");
 const { VqTaleRun, vqBase64Bytes, vqWasiImports } = require(path.resolve(webDir, "tale_run.js"));
 const { vqDriveOfFile } = require(path.resolve(webDir, "images.js"));
