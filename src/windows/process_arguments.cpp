@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "windows/wide_text.h"
+#include "windows/system/wide_text.h"
 
 namespace windows {
 

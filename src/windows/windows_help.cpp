@@ -15,6 +15,8 @@ subdirectories are villages, bytes are acres. Any key turns a page.
   DRIVE      the drive to examine, for example A: (only its first character
              selects the drive; the whole text, with any words after it, is
              shown as the active drive). Without it, the current drive.
+             A path to a folder or a disk image (floppy.img, .\games,
+             disk.img#2) is examined as the drive DOS would have given it.
 
 Options (a drive begins with a letter: a first argument that begins with -
 or / is an option, and the first option decides):

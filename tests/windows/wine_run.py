@@ -5,15 +5,15 @@ display and no terminal, in a prefix of the tests' own under the build
 folder (wine_prefix.py makes it once); and the Linux build beside it, whose
 figures the Windows program must tell.
 
-The test scripts take three arguments: volquill.exe, the prefix, the
-Linux build's volquill.
+The test scripts take four arguments: volquill.exe, the prefix, the
+Linux build's volquill and the console's witness (console_state.exe).
 """
 
 import os
 import subprocess
 import sys
 
-EXE, PREFIX, LINUX = (os.path.abspath(a) for a in sys.argv[1:4]) if len(sys.argv) >= 4 else (None,) * 3
+EXE, PREFIX, LINUX, WITNESS = ([os.path.abspath(a) for a in sys.argv[1:5]] + [None] * 4)[:4]
 
 
 def environment(prefix=None, extra=None):
@@ -26,19 +26,25 @@ def environment(prefix=None, extra=None):
     return env
 
 
-def wine(*arguments, env=None, stdin=subprocess.DEVNULL, timeout=120, prefix=None):
-    """volquill.exe with arguments (bytes out, bytes err, status)."""
+def wine(*arguments, env=None, stdin=subprocess.DEVNULL, input_bytes=None, timeout=120,
+         prefix=None, cwd=None):
+    """volquill.exe with arguments (bytes out, bytes err, status); input_bytes
+    is its standard input, where given."""
+    if input_bytes is not None:
+        stdin = None
     return subprocess.run(["wine", EXE, *arguments], env=environment(prefix, env), stdin=stdin,
-                          capture_output=True, timeout=timeout)
+                          input=input_bytes, capture_output=True, timeout=timeout, cwd=cwd)
 
 
-def linux(*arguments, env=None, stdin=subprocess.DEVNULL, timeout=120):
-    """The Linux build with arguments, in a UTF-8 locale as Wine's program writes."""
+def linux(*arguments, env=None, input_bytes=None, timeout=120, cwd=None):
+    """The Linux build with arguments, in a UTF-8 locale as Wine's program
+    writes, its standard input input_bytes (or nothing)."""
     full = {k: v for k, v in os.environ.items() if not k.startswith("VOLQUILL_")}
     full.update(LC_ALL="C.UTF-8")
     full.update(env or {})
-    return subprocess.run([LINUX, *arguments], env=full, stdin=stdin, capture_output=True,
-                          timeout=timeout)
+    stdin = subprocess.DEVNULL if input_bytes is None else None
+    return subprocess.run([LINUX, *arguments], env=full, stdin=stdin, input=input_bytes,
+                          capture_output=True, timeout=timeout, cwd=cwd)
 
 
 def wine_path(path):
@@ -55,3 +61,19 @@ def dosdevice(letter, target, prefix=None):
         os.remove(link)
     os.symlink(os.path.abspath(target), link)
     return link
+
+
+def after_specks(text):
+    """The tale's text from its first line that is more than one speck: the
+    opening screen's specks fall where the time of day puts them."""
+    lines = text.split("\n")
+    first = next(i for i, line in enumerate(lines) if len(line) > 1)
+    return "\n".join(lines[first:])
+
+
+def same_tale(test, windows_run, linux_run):
+    """The two builds told the same tale (the specks aside), with the same
+    exit status and the same error line."""
+    test.assertEqual(windows_run.returncode, linux_run.returncode, windows_run.stderr)
+    test.assertEqual(after_specks(windows_run.stdout.decode()), after_specks(linux_run.stdout.decode()))
+    test.assertEqual(windows_run.stderr, linux_run.stderr)

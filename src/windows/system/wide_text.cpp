@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-#include "windows/wide_text.h"
+#include "windows/system/wide_text.h"
 
 #include <windows.h>
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-#include "windows/standard_handles.h"
+#include "windows/system/standard_handles.h"
 
 #include <windows.h>
 
 #include "host/diagnostics.h"
-#include "windows/wide_text.h"
+#include "windows/system/wide_text.h"
 
 namespace windows {
 namespace {
