@@ -10,8 +10,8 @@ import os
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screens_test import chromium, serve, wait_for  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from page_screens import chromium, serve, wait_for  # noqa: E402
 
 THANKS = "Thanks for trying Hollowmere!"
 

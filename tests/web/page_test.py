@@ -21,9 +21,9 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import fixtures  # noqa: E402
-from screens_test import chromium, drop, serve, wait_for  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import page_fixtures as fixtures  # noqa: E402
+from page_screens import chromium, drop, serve, wait_for  # noqa: E402
 
 PAGE_ONE = "Once upon a time, there was a King"
 PAGE_TWO = "villages"
