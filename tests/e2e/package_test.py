@@ -329,7 +329,8 @@ class PackageTest(unittest.TestCase):
         program = os.path.join(self.alone, "usr", "bin", "volquill")
         status, errors = tells_a_vhd(program, self.folder)
         self.assertEqual(status, 1)
-        self.assertIn("VHD/VHDX", errors)
+        self.assertIn("VHD/VHDX reader", errors)
+        self.assertIn("(the Debian package volquill-readers holds it)", errors)
 
     def test_modules_are_hardened_and_stripped_and_show_only_their_entries(self):
         for module in MODULES:

@@ -35,7 +35,9 @@ constexpr ProblemText kProblemTexts[] = {
     {DriveProblemKind::kArchiveImageTooLarge, "the disk image in the archive is larger than {}: unpack it first"},
     {DriveProblemKind::kArchiveTooMuchWork, "the archive holds more than {} before a disk image"},
     {DriveProblemKind::kArchiveDamagedSaid, "the archive is damaged or incomplete (libarchive: {})"},
-    {DriveProblemKind::kReaderMissing, "not found beside the program"},
+    // Installed, the program's readers are a package of their own.
+    {DriveProblemKind::kReaderMissing,
+     "not found beside the program (the Debian package volquill-readers holds it)"},
     {DriveProblemKind::kReaderForeign, "not this program's"},
     {DriveProblemKind::kReaderUnloadable, "it cannot be loaded: {}"},
 };
