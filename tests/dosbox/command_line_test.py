@@ -35,8 +35,8 @@ import shutil
 import sys
 import tempfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).parent))
-from screens_test import (EMULATORS, SCREEN_BYTES, fail, glyphs, cells, mtools,  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from dosbox_screens import (EMULATORS, SCREEN_BYTES, fail, glyphs, cells, mtools,  # noqa: E402
                           require_tools, run, run_emulator)
 
 HELP_WORDS = ["/?", "-?", "-h", "--help"]

@@ -20,8 +20,8 @@ import shutil
 import sys
 import tempfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).parent))
-from screens_test import EMULATORS, fail, require_tools, run_emulator  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
+from dosbox_screens import EMULATORS, fail, require_tools, run_emulator  # noqa: E402
 
 CHECKS = ["division", "memory-routines", "disk-error", "character-device-error", "vector",
           "transfer-areas", "directories", "missing-drive"]
