@@ -84,9 +84,10 @@ class CompletionTest(unittest.TestCase):
             with self.subTest(words=words, environment=extra):
                 self.assertEqual(self.bash(words, extra), offered)
 
-    def test_bash_offers_every_option_of_the_program(self):
-        offered = self.bash(["-"], {}) | self.bash(["/"], {})
-        self.assertLessEqual(option_words(), offered)
+    def test_bash_offers_the_options_of_the_program(self):
+        words = option_words()
+        self.assertEqual(self.bash(["-"], {}), {word for word in words if word.startswith("-")})
+        self.assertLessEqual({word for word in words if word.startswith("/")}, self.bash(["/"], {}))
 
     def test_fish_completes_the_first_argument(self):
         for line, extra, offered in FISH_CASES:
