@@ -22,6 +22,8 @@ Options (a drive begins with a letter: a first argument that begins with -
 or / is an option, and the first option decides):
   -h, --help, -?, /?  show this help and exit
   -V, --version       show the version and exit
+      --drives        list every drive letter: what it is, its size, why it
+                      cannot be read; then exit
   --                  the end of the options: the drive follows
 
 Drives:

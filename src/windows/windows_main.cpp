@@ -13,6 +13,7 @@
 #include <exception>
 #include <new>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "windows/console/console_session.h"
 #include "windows/process_arguments.h"
 #include "windows/system/standard_handles.h"
+#include "windows/drives/drive_list.h"
 #include "windows/drives/path_argument.h"
 #include "windows/drives/windows_drives.h"
 #include "windows/windows_help.h"
@@ -231,11 +233,17 @@ int main() {
   _fmode = _O_BINARY;
   windows::ProcessArguments arguments;
   const host::CommandLine line = host::ReadCommandLine(arguments.argc(), arguments.argv());
-  if (line.request != host::Request::kTale) return Answer(line);
+  if (line.request != host::Request::kTale && line.request != host::Request::kDrives) {
+    return Answer(line);
+  }
   // The drives before the console: a path argument that is no drive ends
   // the run before anything is drawn.
   std::vector<std::string> problems;
-  host::DriveVolumes volumes = windows::MakeDrives(windows::DriveSettings(), problems);
+  const std::map<char, std::string> settings = windows::DriveSettings();
+  host::DriveVolumes volumes = windows::MakeDrives(settings, problems);
+  if (line.request == host::Request::kDrives) {
+    return windows::WriteToStdout(windows::DriveListText(volumes, settings, problems)) ? 0 : 1;
+  }
   windows::TaleStart start = windows::StartTale(arguments.argc(), arguments.argv(),
                                                 line.first_tail_argument, volumes, problems);
   if (!start.refusal.empty()) {

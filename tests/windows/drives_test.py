@@ -176,14 +176,26 @@ class Drives(unittest.TestCase):
                 if line:
                     self.assertIn(line, windows_run.stderr)
 
+    def test_the_drive_list(self):
+        image = make_floppy(self.folder)
+        missing = wine_path(os.path.join(self.folder, "nope.img"))
+        run = wine("--drives", env={"VOLQUILL_DRIVE_A": wine_path(image), "VOLQUILL_DRIVE_Q": missing,
+                                    "VOLQUILL_DRIVE_Z": ""})
+        self.assertEqual(run.returncode, 0, run.stderr)
+        lines = run.stdout.decode().splitlines()
+        self.assertIn(f"A: {wine_path(image)}: image, 1,457,664 bytes", lines)
+        self.assertTrue(any(line.startswith(f"Q: {missing}: ") for line in lines), lines)
+        self.assertTrue(any(line.startswith("C: C:\\: folder, ") for line in lines), lines)
+        self.assertFalse(any(line.startswith("Z:") for line in lines), lines)
+
     def test_a_container_left_out(self):
         image = make_floppy(self.folder)
         vhd = os.path.join(self.folder, "floppy.vhd")
         subprocess.run(["qemu-img", "convert", "-O", "vpc", image, vhd], check=True)
         run = wine("D:", env={"VOLQUILL_DRIVE_D": wine_path(vhd)}, input_bytes=KEYS)
         self.assertEqual(run.returncode, 1)
-        self.assertIn(b"volquill: drive D: the program was built without VHD/VHDX support\n",
-                      run.stderr)
+        self.assertIn(f"volquill: drive D: {wine_path(vhd)}: the program was built without VHD/VHDX "
+                      "support\n".encode(), run.stderr)
 
 
 if __name__ == "__main__":

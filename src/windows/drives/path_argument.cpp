@@ -74,11 +74,13 @@ TaleStart StartTale(int argc, char** argv, int first, host::DriveVolumes& volume
     }
     return {{}, "volquill: " + path + ": " + SystemErrorText(error) + "\n"};
   }
-  std::string problem;
+  host::DriveProblem problem;
   const std::string full = FullPath(path);
   const uint8_t letter = LetterOf(partition ? FullPath(disk) : full, partition);
-  volumes[letter] = VolumeForPath(full, problem, path);
-  if (!problem.empty()) problems.push_back(std::string("drive ") + char('A' + letter) + ": " + problem);
+  volumes[letter] = VolumeForPath(full, problem);
+  if (!problem.empty()) {
+    problems.push_back(host::DriveProblemLine(static_cast<char>('A' + letter), path, problem));
+  }
   std::string tail(1, static_cast<char>('A' + letter));
   tail += ':';
   for (int i = first + 1; i < argc; ++i) {

@@ -54,12 +54,12 @@ std::unique_ptr<Volume> FileSystemOn(std::unique_ptr<host::ByteSource> image) {
 }
 
 std::unique_ptr<Volume> PartitionOf(std::unique_ptr<host::ByteSource> source, int number,
-                                    std::string& problem) {
+                                    host::DriveProblem& problem) {
   std::shared_ptr<host::ByteSource> disk = std::move(source);
   std::vector<host::Partition> partitions;
   host::Status status = host::ReadPartitions(*disk, partitions);
   if (!status.ok()) {
-    problem = "its partition table is damaged";
+    problem = {host::DriveProblemKind::kPartitionTableDamaged};
     return Failing(status);
   }
   for (const host::Partition& entry : partitions) {
@@ -67,18 +67,18 @@ std::unique_ptr<Volume> PartitionOf(std::unique_ptr<host::ByteSource> source, in
       return std::make_unique<host::FatVolume>(host::PartitionWindow(disk, entry));
     }
   }
-  problem = "the disk has no partition " + std::to_string(number);
+  problem = {host::DriveProblemKind::kNoSuchPartition, std::to_string(number)};
   return std::make_unique<FailingVolume>(pc::CriticalCode::kUnknownMedia);
 }
 
 }  // namespace
 
-std::unique_ptr<Volume> VolumeForPath(std::string path, std::string& problem, const std::string& named) {
+std::unique_ptr<Volume> VolumeForPath(std::string path, host::DriveProblem& problem) {
   const int partition = SplitPartitionSuffix(path);
   DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    problem = (named.empty() ? path : named) + ": " + SystemErrorText(error);
+    problem = {host::DriveProblemKind::kSystem, SystemErrorText(error)};
     return std::make_unique<FailingVolume>(FaultOfMissing(error));
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && partition == 0) {
@@ -139,9 +139,9 @@ host::DriveVolumes MakeDrives(const std::map<char, std::string>& settings,
       continue;
     }
     if (setting->second.empty()) continue;
-    std::string problem;
-    volumes[drive] = VolumeForPath(FullPath(setting->second), problem, setting->second);
-    if (!problem.empty()) problems.push_back(std::string("drive ") + letter + ": " + problem);
+    host::DriveProblem problem;
+    volumes[drive] = VolumeForPath(FullPath(setting->second), problem);
+    if (!problem.empty()) problems.push_back(host::DriveProblemLine(letter, setting->second, problem));
   }
   return volumes;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/kernel/drive_table.h"
+#include "host/volumes/drive_problem.h"
 
 namespace windows {
 
@@ -20,18 +21,16 @@ namespace windows {
 // UTF-8, under the upper-case letter.
 std::map<char, std::string> DriveSettings();
 
-// problems: a line for each drive whose image cannot be read where there
-// is more to say than DOS's fault ("drive D: the program was built
+// problems: a line for each drive that cannot be read, where there is
+// more to say than DOS's fault ("drive D: disk.vhd: the program was built
 // without VHD/VHDX support").
 host::DriveVolumes MakeDrives(const std::map<char, std::string>& settings,
                               std::vector<std::string>& problems);
 
 // The volume for a setting's full path: a folder, or an image as the
 // terminal home reads one ("disk.img#N": partition N). problem: why the
-// image cannot be read, or that the path names nothing, with the path as
-// named (the setting as written; the path itself where empty).
-std::unique_ptr<host::Volume> VolumeForPath(std::string path, std::string& problem,
-                                            const std::string& named = {});
+// image cannot be read, or why the path names nothing.
+std::unique_ptr<host::Volume> VolumeForPath(std::string path, host::DriveProblem& problem);
 
 // A path taken from the working directory, as Windows takes it, in full.
 std::string FullPath(const std::string& path);
