@@ -34,6 +34,7 @@ import pathlib
 import shutil
 import sys
 import tempfile
+import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
 from dosbox_screens import (EMULATORS, SCREEN_BYTES, fail, glyphs, cells, mtools,  # noqa: E402
@@ -160,11 +161,14 @@ def check_input_end(c_drive):
     return problems
 
 
-def main():
+def parse_arguments():
     parser = argparse.ArgumentParser()
     parser.add_argument("--emulator", choices=sorted(EMULATORS), default="dosbox")
     parser.add_argument("volquill")
-    arguments = parser.parse_args()
+    return parser.parse_args(sys.argv[1:])
+
+
+def run_case(arguments):
     require_tools(arguments.emulator)
     volquill = pathlib.Path(arguments.volquill).resolve()
     vqtest = volquill.parent / "VQTEST.COM"
@@ -202,5 +206,11 @@ def main():
             shutil.rmtree(work, ignore_errors=True)
 
 
+class CommandLineTest(unittest.TestCase):
+    def test_the_command_line_as_dos_reads_it(self):
+        run_case(ARGUMENTS)
+
+
 if __name__ == "__main__":
-    main()
+    ARGUMENTS = parse_arguments()
+    unittest.main(argv=sys.argv[:1])

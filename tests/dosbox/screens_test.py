@@ -47,6 +47,7 @@ import pathlib
 import shutil
 import sys
 import tempfile
+import unittest
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
@@ -55,14 +56,17 @@ from dosbox_screens import (CASES, EMULATORS, compare_cursors, compare_screens, 
                             screens, stack_depth)
 
 
-def main():
+def parse_arguments():
     parser = argparse.ArgumentParser()
     parser.add_argument("--emulator", choices=sorted(EMULATORS), default="dosbox")
     parser.add_argument("--vqtest", required=True)
     parser.add_argument("--tool", required=True)
     parser.add_argument("--case", required=True, choices=sorted(CASES))
     parser.add_argument("--keep", action="store_true", help="keep the work folder")
-    arguments = parser.parse_args()
+    return parser.parse_args(sys.argv[1:])
+
+
+def run_case(arguments):
     emulator = arguments.emulator
     if emulator not in CASES[arguments.case]:
         fail(f"{EMULATORS[emulator][0]} has no case {arguments.case}")
@@ -122,5 +126,11 @@ def main():
             shutil.rmtree(work, ignore_errors=True)
 
 
+class ScreensTest(unittest.TestCase):
+    def test_the_emulators_screens_are_the_host_builds(self):
+        run_case(ARGUMENTS)
+
+
 if __name__ == "__main__":
-    main()
+    ARGUMENTS = parse_arguments()
+    unittest.main(argv=sys.argv[:1])

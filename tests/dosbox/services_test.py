@@ -19,6 +19,7 @@ import pathlib
 import shutil
 import sys
 import tempfile
+import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "support"))
 from dosbox_screens import EMULATORS, fail, require_tools, run_emulator  # noqa: E402
@@ -27,11 +28,14 @@ CHECKS = ["division", "memory-routines", "disk-error", "character-device-error",
           "transfer-areas", "directories", "missing-drive"]
 
 
-def main():
+def parse_arguments():
     parser = argparse.ArgumentParser()
     parser.add_argument("--emulator", choices=sorted(EMULATORS), default="dosbox")
     parser.add_argument("vqcheck")
-    arguments = parser.parse_args()
+    return parser.parse_args(sys.argv[1:])
+
+
+def run_case(arguments):
     require_tools(arguments.emulator)
     work = pathlib.Path(tempfile.mkdtemp(prefix=f"vq-{arguments.emulator}-services-"))
     try:
@@ -55,5 +59,11 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
 
+class ServicesTest(unittest.TestCase):
+    def test_every_service_check_passes(self):
+        run_case(ARGUMENTS)
+
+
 if __name__ == "__main__":
-    main()
+    ARGUMENTS = parse_arguments()
+    unittest.main(argv=sys.argv[:1])

@@ -79,8 +79,8 @@ HIDDEN_CURSOR = 0x2000
 
 
 def fail(message):
-    print(f"FAIL: {message}")
-    sys.exit(1)
+    """A test's failure, as unittest reports it."""
+    raise AssertionError(message)
 
 
 class EmulatorFailure(Exception):
