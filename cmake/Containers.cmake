@@ -29,7 +29,7 @@ set(VOLQUILL_READER_HELPERS
   "qcow|bfio_file.cpp"
   "vmdk|bfio_file.cpp"
   "archive|memory_source.cpp,disk_image_probe.cpp"
-  "dsk|memory_source.cpp,container_format.cpp,cfi_probe.cpp")
+  "dsk|memory_source.cpp,container_format.cpp,cfi_probe.cpp,teledisk_unpack.cpp")
 
 # Whether the row's library is there; if so, volquill_library_<name> is it.
 function(volquill_find_container_library name modules found)

@@ -34,18 +34,13 @@ bool StartsWith(const uint8_t* bytes, size_t size, std::string_view magic) {
 }
 
 // A TeleDisk header: "TD" (normal) or "td" (advanced compression), and its
-// first ten bytes' CRC-16 (polynomial A097h, from 0) in the next two.
+// CRC.
 constexpr size_t kTeleDiskHeader = 12;
 
 bool IsTeleDisk(const uint8_t* head, size_t size) {
   if (size < kTeleDiskHeader) return false;
   if (!StartsWith(head, size, "TD") && !StartsWith(head, size, "td")) return false;
-  uint16_t crc = 0;
-  for (size_t i = 0; i < 10; ++i) {
-    crc ^= static_cast<uint16_t>(head[i] << 8);
-    for (int bit = 0; bit < 8; ++bit) crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0xA097 : crc << 1);
-  }
-  return crc == (head[10] | head[11] << 8);
+  return TeleDiskHeaderCrc(head) == (head[10] | head[11] << 8);
 }
 
 // A CopyQM header: "CQ" 14h, and its 133 bytes summing to 0.
@@ -59,6 +54,17 @@ bool IsCopyQm(const uint8_t* head, size_t size) {
 }
 
 }  // namespace
+
+uint16_t TeleDiskHeaderCrc(const uint8_t* header) {
+  uint16_t crc = 0;
+  for (size_t i = 0; i < 10; ++i) {
+    crc ^= static_cast<uint16_t>(header[i] << 8);
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0xA097 : crc << 1);
+    }
+  }
+  return crc;
+}
 
 ContainerFormat RecognizeContainer(const uint8_t* head, size_t head_size, const uint8_t* tail,
                                    size_t tail_size) {

@@ -32,4 +32,8 @@ inline constexpr size_t kSignatureBytes = 512;
 ContainerFormat RecognizeContainer(const uint8_t* head, size_t head_size, const uint8_t* tail,
                                    size_t tail_size);
 
+// The CRC-16 a TeleDisk header keeps of its first ten bytes (polynomial
+// A097h, from 0), in its next two.
+uint16_t TeleDiskHeaderCrc(const uint8_t* header);
+
 }  // namespace host

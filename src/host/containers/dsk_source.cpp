@@ -6,13 +6,15 @@
 // sector not found, one recorded with a CRC error as a data error.
 //
 // libdsk is not trusted with the file: it opens images for writing, reads
-// its format definitions as it opens them, and damaged images (a CopyQM
-// file with one wrong byte in its data, most often) crash it. So the
-// program reads the file itself, read-only, and hands libdsk a copy in a
-// memory file sealed against writes; libdsk runs in a child process that
-// may write no file, has a few seconds, and leaves the disk in memory the
-// two share. A child that crashes, hangs or says anything odd is a
-// damaged image; the program never sees libdsk's state.
+// its format definitions as it opens them, unpacks an advanced TeleDisk
+// image into a temporary file, and damaged images (a CopyQM file with one
+// wrong byte in its data, most often) crash it. So the program reads the
+// file itself, read-only, undoes TeleDisk's advanced compression itself
+// (teledisk_unpack.h), and hands libdsk a copy in a memory file sealed
+// against writes; libdsk runs in a child process that may write no file,
+// has a few seconds, and leaves the disk in memory the two share. A child
+// that crashes, hangs or says anything odd is a damaged image; the program
+// never sees libdsk's state.
 #include <fcntl.h>
 #include <libdsk.h>
 #include <signal.h>
@@ -34,7 +36,12 @@
 #include "host/containers/container_readers.h"
 #include "host/containers/memory_source.h"
 #include "host/containers/reader_modules.h"
+#include "host/containers/teledisk_unpack.h"
 #include "host/volumes/image_open.h"
+
+// Where the program runs under a sanitizer (the tests, the fuzz targets),
+// what it does when it finds a fault; absent elsewhere.
+extern "C" [[gnu::weak]] void __sanitizer_set_death_callback(void (*callback)());
 
 namespace host {
 namespace {
@@ -129,11 +136,13 @@ pc::CriticalCode FaultOf(dsk_err_t error) {
 
 bool Plausible(const DSK_GEOMETRY& geometry) {
   const size_t sector = geometry.dg_secsize;
-  if (sector < kSmallestSector || sector > kLargestSector || (sector & (sector - 1)) != 0) return false;
+  if (sector < kSmallestSector || sector > kLargestSector || (sector & (sector - 1)) != 0)
+    return false;
   if (geometry.dg_cylinders == 0 || geometry.dg_cylinders > kMostCylinders) return false;
   if (geometry.dg_heads == 0 || geometry.dg_heads > kMostHeads) return false;
   if (geometry.dg_sectors == 0 || geometry.dg_sectors > kMostSectors) return false;
-  return uint64_t{geometry.dg_cylinders} * geometry.dg_heads * geometry.dg_sectors * sector <= kLargestDisk;
+  return uint64_t{geometry.dg_cylinders} * geometry.dg_heads * geometry.dg_sectors * sector <=
+         kLargestDisk;
 }
 
 // Every sector of the disk, cylinder by cylinder, head by head.
@@ -145,8 +154,8 @@ bool Unpack(DSK_PDRIVER drive, Unpacked& out) {
   for (dsk_pcyl_t cylinder = 0; cylinder < geometry.dg_cylinders; ++cylinder) {
     for (dsk_phead_t head = 0; head < geometry.dg_heads; ++head) {
       for (dsk_psect_t number = 0; number < geometry.dg_sectors; ++number, at += sector) {
-        dsk_err_t error =
-            dsk_pread(drive, &geometry, out.bytes + at, cylinder, head, geometry.dg_secbase + number);
+        dsk_err_t error = dsk_pread(drive, &geometry, out.bytes + at, cylinder, head,
+                                    geometry.dg_secbase + number);
         if (error == DSK_ERR_OK) continue;
         out.lost[out.lost_count++] = {at, sector, FaultOf(error)};
       }
@@ -159,6 +168,9 @@ bool Unpack(DSK_PDRIVER drive, Unpacked& out) {
 // The child: libdsk over the sealed copy, the disk into out; never returns.
 [[noreturn]] void UnpackInChild(int copy, const Kind& kind, Unpacked& out) {
   for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+  // A fault a sanitizer finds here is libdsk's, and this child's end says
+  // so: the program's own reports (a fuzz target's crash file) are not for it.
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(nullptr);
   ::signal(SIGXFSZ, SIG_IGN);
   sigset_t all;
   sigemptyset(&all);
@@ -170,11 +182,13 @@ bool Unpack(DSK_PDRIVER drive, Unpacked& out) {
   setrlimit(RLIMIT_FSIZE, &none);
   dup2(copy, STDOUT_FILENO);
   dup2(copy, STDERR_FILENO);
-  // libdsk reads format definitions from ~/.libdskrc too: not the user's here.
-  unsetenv("HOME");
-  dsk_reportfunc_set(Quiet, QuietEnd);
   char name[32];
   std::snprintf(name, sizeof name, "/proc/self/fd/%d", copy);
+  // libdsk reads format definitions from ~/.libdskrc too: here a home that
+  // is no folder, so that it reads none (without HOME it asks the password
+  // database for one).
+  setenv("HOME", name, 1);
+  dsk_reportfunc_set(Quiet, QuietEnd);
   DSK_PDRIVER drive = nullptr;
   if (dsk_open(&drive, name, kind.driver, nullptr) != DSK_ERR_OK) _exit(1);
   bool unpacked = Unpack(drive, out);
@@ -202,8 +216,8 @@ struct Shared {
 
 OpenedDisk Unpack(const std::vector<uint8_t>& file, const Kind& kind) {
   Shared shared;
-  void* memory = mmap(nullptr, sizeof(Unpacked), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE,
-                      -1, 0);
+  void* memory = mmap(nullptr, sizeof(Unpacked), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (memory == MAP_FAILED) return OpenedDisk::Damaged(kind.format);
   shared.at = static_cast<Unpacked*>(memory);
   int copy = SealedCopy(file);
@@ -219,7 +233,8 @@ OpenedDisk Unpack(const std::vector<uint8_t>& file, const Kind& kind) {
   }
   std::vector<MemorySource::Lost> lost(out.lost, out.lost + out.lost_count);
   for (const MemorySource::Lost& stretch : lost) {
-    if (stretch.offset > out.size || stretch.length > out.size - stretch.offset) return OpenedDisk::Damaged(kind.format);
+    if (stretch.offset > out.size || stretch.length > out.size - stretch.offset)
+      return OpenedDisk::Damaged(kind.format);
   }
   std::vector<uint8_t> bytes(out.bytes, out.bytes + out.size);
   return OpenedDisk::Of(std::make_unique<MemorySource>(std::move(bytes), std::move(lost)));
@@ -233,9 +248,16 @@ OpenedDisk OpenFloppyImage(const std::string& path) {
   if (!problem.empty()) return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, problem);
   const Kind* kind = KindOf(file);
   if (kind == nullptr) return OpenedDisk::Damaged("floppy");
+  if (IsAdvancedTeleDisk(file)) {
+    std::vector<uint8_t> normal;
+    if (!UnpackTeleDisk(file, kLargestFile, normal)) return OpenedDisk::Damaged(kind->format);
+    file = std::move(normal);
+  }
   return Unpack(file, *kind);
 }
 
 }  // namespace host
 
-void volquill_open_dsk(const std::string& path, host::OpenedDisk& opened) { opened = host::OpenFloppyImage(path); }
+void volquill_open_dsk(const std::string& path, host::OpenedDisk& opened) {
+  opened = host::OpenFloppyImage(path);
+}

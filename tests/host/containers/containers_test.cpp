@@ -20,6 +20,7 @@ namespace {
 using kernel_test::TempDir;
 
 const std::string kImdWriter = std::string(VOLQUILL_SOURCE_DIR) + "/tests/host/containers/make_imd.py";
+const std::string kTd0Packer = std::string(VOLQUILL_SOURCE_DIR) + "/tests/host/containers/make_td0_advanced.py";
 
 class ContainersTest : public ::testing::Test {
  protected:
@@ -174,10 +175,31 @@ TEST_F(ContainersTest, TeleDiskCopyQmAndCfiFloppies) {
   ExpectTaleOf(dir_ / "raw.td0", floppy_);
 }
 
+// TeleDisk's advanced compression, which dsktrans does not write: this
+// folder's packer (whose files libdsk's own unpacker reads) packs what it
+// wrote. One floppy with a file of noise, which packs into more symbols
+// than the code's frequencies hold, so that they are halved on the way.
+TEST_F(ContainersTest, AdvancedTeleDiskFloppies) {
+  std::string noisy = dir_ / "noisy.img";
+  RunCommand("cp " + Quote(floppy_) + " " + Quote(noisy) + " && python3 -c 'import random, sys; "
+             "sys.stdout.buffer.write(random.Random(1).randbytes(100000))' > " + Quote(dir_ / "NOISE.BIN") +
+             " && mcopy -i " + Quote(noisy) + " " + Quote(dir_ / "NOISE.BIN") + " ::NOISE.BIN");
+  for (const std::string& raw : {floppy_, noisy}) {
+    std::string normal = dir_ / "normal.td0";
+    std::string advanced = dir_ / "advanced.td0";
+    RunCommand("dsktrans -itype raw -otype tele " + Quote(raw) + " " + Quote(normal) + " > /dev/null 2>&1 && python3 " +
+               Quote(kTd0Packer) + " " + Quote(normal) + " " + Quote(advanced));
+    ExpectTaleOf(advanced, raw);
+  }
+}
+
 // A container spoilt as a copy or a disk spoils them.
 struct Damage {
   const char* name;
-  const char* make;  // a shell command in the test's folder; $D is the FAT16 volume, $F the floppy
+  // A shell command in the test's folder; $D is the FAT16 volume, $F the
+  // floppy, $W the ImageDisk writer, $V the differencing VHD writer, $P the
+  // TeleDisk packer.
+  const char* make;
   const char* problem;  // the line for the user when the drive is mapped; "" for none
 };
 
@@ -258,6 +280,12 @@ constexpr Damage kDamages[] = {
     {"bad.cqm", "dsktrans -itype raw -otype copyqm $F bad.cqm >/dev/null 2>&1 && "
                 "printf '\\377' | dd of=bad.cqm bs=1 seek=200 conv=notrunc status=none",
      "drive D: the CopyQM image is damaged or incomplete"},
+    // An advanced header over a body of noise. (A cut one is no sure damage:
+    // libdsk takes the tracks before the cut, and they may hold the root.)
+    {"noise.td0", "dsktrans -itype raw -otype tele $F normal.td0 >/dev/null 2>&1 && "
+                  "python3 $P normal.td0 packed.td0 && head -c 12 packed.td0 > noise.td0 && "
+                  "head -c 2000 /dev/zero | tr '\\0' '\\377' >> noise.td0",
+     "drive D: the TeleDisk image is damaged or incomplete"},
     // A CFI file is known by its whole layout: cut, it is no CFI.
     {"cut.cfi", "dsktrans -itype raw -otype cfi $F cut.cfi >/dev/null 2>&1 && truncate -s 600 cut.cfi",
      "drive D: no FAT file system, partition table or ISO 9660 volume found in it"},
@@ -267,7 +295,7 @@ TEST_F(ContainersTest, DamagedContainersEndInTheErrorStop) {
   for (const Damage& d : kDamages) {
     SCOPED_TRACE(d.name);
     RunCommand("cd " + Quote(dir_.path()) + " && D=" + Quote(disk_) + " F=" + Quote(floppy_) + " W=" +
-               Quote(kImdWriter) + " V=" + Quote(kVhdChild) + " && " + d.make);
+               Quote(kImdWriter) + " V=" + Quote(kVhdChild) + " P=" + Quote(kTd0Packer) + " && " + d.make);
     std::string path = dir_ / d.name;
     std::string before = FileHash(path);
     Tale tale = SurveyDrive({{'D', path}}, 'D', dir_.path());
