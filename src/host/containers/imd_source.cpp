@@ -10,6 +10,7 @@
 // in the order of their numbers however they were interleaved; a sector the
 // file lacks reads as a sector not found, one read with an error as a data
 // error, as the floppy driver reported them.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,7 +22,6 @@
 
 #include "host/containers/container_readers.h"
 #include "host/containers/memory_source.h"
-#include "host/volumes/image_open.h"
 
 namespace host {
 namespace {
@@ -39,7 +39,7 @@ constexpr uint8_t kLastRecordType = 8;
 
 // The bytes of the file, or false when it cannot be read or is too large.
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-  int fd = OpenImageDescriptor(path).fd;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   bytes.clear();
   uint8_t chunk[1 << 16];
