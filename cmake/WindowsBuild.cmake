@@ -23,7 +23,8 @@ set(VOLQUILL_WINDOWS_HOST_SOURCES
   ${_host}/events/tick_clock.cpp ${_host}/events/blinking_clock.cpp ${_host}/events/instant_waits.cpp)
 file(GLOB _portable CONFIGURE_DEPENDS
   ${_host}/charset/*.cpp ${_host}/volumes/*.cpp ${_host}/containers/without/*.cpp)
-# POSIX files with a sibling in src/windows (image_file, shared_work_here).
+# POSIX files with a sibling in src/windows/drives (image_file, image_open,
+# shared_work_here).
 list(FILTER _portable EXCLUDE REGEX "/(image_file|image_open|shared_work_threads)\\.cpp$")
 # The kernel without its drive table, which is the host's: Windows' drives
 # are made in src/windows/drives (with start_place, the table's choice).

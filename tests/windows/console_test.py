@@ -28,10 +28,10 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
 from wine_run import EXE, WITNESS, environment, wine_path  # noqa: E402
+from fat_tales import make_floppy, tale_of_image  # noqa: E402
 from tmux_screen import Pane, differences, row_text, tale_screens  # noqa: E402
-from tale_test import make_floppy, tale_of_image  # noqa: E402
 
 SCREEN_WAIT = 90.0  # seconds: generous, for a loaded machine
 POLL = 0.05
