@@ -6,7 +6,8 @@
 `volquill /abs/dir` and `volquill ./dir/` tell, word for word, the tale of
 the same path mapped to its letter with VOLQUILL_DRIVE_<L>; a path that
 names nothing is said to on standard error before the screen, status 1; a
-mapped image that is missing is named under the error stop; --drives lists
+mapped image that is missing is named under the error stop, on the terminal
+once it is restored; --drives lists
 the mapped letters; in the C locale the redirected tale is ASCII. The
 images are made by mkfs.fat and mtools. Standard input is a terminal of
 its own and standard output a pipe, so nothing waits.
@@ -22,6 +23,9 @@ import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+from pty_run import Run  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "volquill"
 ERROR_STOP = r"in module VOLQUILL at address [0-9A-F]{4}:[0-9A-F]{4}"
@@ -107,6 +111,17 @@ class PathsTest(unittest.TestCase):
                 self.assertEqual(status, 1)
                 self.assertRegex(got, "^" + errors + "$")
                 self.assertEqual(bool(text), screen)
+
+    def test_on_the_terminal_the_cause_comes_once_it_is_restored(self):
+        run = Run(["A:"], env={"VOLQUILL_DRIVE_A": "gone.img", "LC_ALL": "C.UTF-8"}, cwd=self.folder)
+        # A key typed before the wait begins is thrown away, as DOS did.
+        run.wait_for(b"Hitanykeytoreturntosystem", 0.5)
+        run.press()
+        self.assertEqual(run.finish(), 1)
+        line = b"volquill: drive A: gone.img: No such file or directory\r\n"
+        self.assertTrue(run.raw.endswith(line), run.raw[-200:])
+        # After the terminal's restore: the cursor shown again.
+        self.assertGreater(run.raw.rindex(line), run.raw.rindex(b"\x1b[?25h"))
 
     def test_a_broken_drive_on_another_letter_is_never_opened(self):
         os.mkfifo(os.path.join(self.folder, "fifo"))
