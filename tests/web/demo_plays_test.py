@@ -8,6 +8,7 @@ machine it ran its whole budget before the program had started."""
 import argparse
 import os
 import sys
+import unittest
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
@@ -38,5 +39,10 @@ def main():
     return 0
 
 
+class DemoPlaysTest(unittest.TestCase):
+    def test_the_demo_plays_to_its_end(self):
+        self.assertEqual(main(), 0, "the FAIL lines above say why")
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main(argv=sys.argv[:1])

@@ -20,6 +20,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 import page_fixtures as fixtures  # noqa: E402
@@ -297,5 +298,10 @@ def main():
     return 1 if failures else 0
 
 
+class PageTest(unittest.TestCase):
+    def test_the_page_as_a_visitor_meets_it(self):
+        self.assertEqual(main(), 0, "the FAIL lines above say why")
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main(argv=sys.argv[:1])

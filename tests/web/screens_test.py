@@ -20,6 +20,7 @@ import sys
 import tempfile
 import threading
 import time
+import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 import page_fixtures as fixtures  # noqa: E402
@@ -89,5 +90,10 @@ def main():
     return 1 if failures else 0
 
 
+class ScreensTest(unittest.TestCase):
+    def test_the_page_tells_the_terminal_builds_tale(self):
+        self.assertEqual(main(), 0, "the FAIL lines above say why")
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    unittest.main(argv=sys.argv[:1])
