@@ -5,8 +5,9 @@
 build's figures for the same medium: a Wine drive letter over a folder (a
 link in the prefix's dosdevices, as Wine maps its drives) with hidden,
 system and read-only subjects and villages; a floppy image, a CD-ROM image
-and a partition of a disk mapped with VOLQUILL_DRIVE_<L> by their Windows
-paths; a mapped path that is not there, an unmapped letter, and a
+and a partition of a disk and an ImageDisk floppy mapped with
+VOLQUILL_DRIVE_<L> by their Windows paths; paths as the drive; the drive
+list; a mapped path that is not there, an unmapped letter, and a
 container this build has no reader for. Redirected, so that the whole
 tale's text is compared: the tale, its exit status and its error line.
 
@@ -25,6 +26,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_run import LINUX, after_specks, dosdevice, linux, same_tale, wine, wine_path  # noqa: E402
 
 MTOOLS = dict(os.environ, MTOOLS_SKIP_CHECK="1")
+MAKE_IMD = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "host",
+                        "containers", "make_imd.py")
 KEYS = b"xx"  # one key for each page
 
 
@@ -128,6 +131,15 @@ class Drives(unittest.TestCase):
         missing = wine("nosuch.img", cwd=self.folder)
         self.assertEqual((missing.returncode, missing.stdout), (1, b""))
         self.assertTrue(missing.stderr.startswith(b"volquill: nosuch.img: "), missing.stderr)
+
+    def test_an_imagedisk_floppy(self):
+        """ImageDisk, whose header ends in a Ctrl+Z: read as bytes, never as text."""
+        image = make_floppy(self.folder)
+        imd = os.path.join(self.folder, "floppy.imd")
+        subprocess.run([sys.executable, MAKE_IMD, image, imd, "80", "2", "18", "--interleave"],
+                       check=True)
+        self.assert_same_as_linux(["A:"], {"VOLQUILL_DRIVE_A": wine_path(imd)},
+                                  ["A:"], {"VOLQUILL_DRIVE_A": imd})
 
     def test_a_cd_rom_image(self):
         tree = os.path.join(self.folder, "cd")
