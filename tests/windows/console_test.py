@@ -8,7 +8,8 @@ for cell with the screens the terminal build's own test expects (built
 from the pages' table and the counts mtools reports); and the console put
 back as it was (its modes, code pages and cursor, as a witness on the same
 console reads them before and after) after the end and after Ctrl+C, with
-the exit status Windows gives each.
+the exit status Windows gives each; and the tale sent to a file from the
+console, at once, as the terminal build sends it.
 
 Wine's console shows escape sequences rather than reading them, so the
 program draws its cells there with the console's own calls; they cannot
@@ -29,7 +30,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
-from wine_run import EXE, WITNESS, environment, wine_path  # noqa: E402
+from wine_run import EXE, LINUX, WITNESS, after_specks, environment, wine_path  # noqa: E402
 from fat_tales import make_floppy, tale_of_image  # noqa: E402
 from tmux_screen import Pane, differences, row_text, tale_screens  # noqa: E402
 
@@ -142,6 +143,34 @@ class Console(unittest.TestCase):
         lines = self.report_lines()
         self.wait_for(closing, "the closing screen")
         self.assert_console_put_back(lines, "0")
+
+    def test_output_to_a_file_from_the_console(self):
+        """Keys from the console and the tale to a file: nobody watches, so
+        nothing waits and the console is not touched; the text is the
+        terminal build's in the same place."""
+        outputs = {}
+        panes = []
+        env = {k: v for k, v in environment().items() if k in WINE_SETTINGS}
+        for name, command, extra in (
+                ("windows", f"wine '{wine_path(EXE)}' A:", {"VOLQUILL_DRIVE_A": wine_path(self.image)}),
+                ("linux", f"'{LINUX}' A:", {"VOLQUILL_DRIVE_A": self.image, "LC_ALL": "C.UTF-8"})):
+            outputs[name] = os.path.join(self.folder, name + ".txt")
+            panes.append(Pane(f"{command} > '{outputs[name]}'; touch '{outputs[name]}.done'; sleep 60",
+                              self.folder, dict(env, **extra), name="vq-wine-" + name))
+        try:
+            deadline = time.monotonic() + SCREEN_WAIT
+            while not all(os.path.exists(path + ".done") for path in outputs.values()):
+                self.assertLess(time.monotonic(), deadline, "the runs did not end")
+                time.sleep(POLL)
+        finally:
+            for pane in panes:
+                pane.close()
+        texts = {}
+        for name, path in outputs.items():
+            with open(path, encoding="utf-8") as f:
+                texts[name] = after_specks(f.read())
+        self.assertIn("The End", texts["windows"])
+        self.assertEqual(texts["windows"], texts["linux"])
 
     def test_ctrl_c_ends_with_the_console_put_back(self):
         page_one = tale_screens(tale_of_image(self.image))[0]
