@@ -85,6 +85,7 @@ const VQ_WASI_IMAGE = 4;
 const VQ_WASI_IMAGE_NAME = "image";
 const VQ_WASI_OK = 0;
 const VQ_WASI_BADF = 8;
+const VQ_WASI_INVAL = 28;
 const VQ_WASI_NOENT = 44;
 const VQ_WASI_NOSYS = 52;
 const VQ_WASI_DIRECTORY = 3;
@@ -144,6 +145,24 @@ function vqWasiImports(memoryOf, image) {
         total += length;
       }
       view().setUint32(done, total, true);
+      return VQ_WASI_OK;
+    },
+    fd_fdstat_set_flags(fd) { return fd === VQ_WASI_IMAGE ? VQ_WASI_OK : VQ_WASI_BADF; },
+    fd_filestat_get(fd, at) {
+      if (fd !== VQ_WASI_ROOT && fd !== VQ_WASI_IMAGE) return VQ_WASI_BADF;
+      const stat = view();
+      for (let i = 0; i < 64; ++i) stat.setUint8(at + i, 0);
+      stat.setUint8(at + 16, fd === VQ_WASI_ROOT ? VQ_WASI_DIRECTORY : VQ_WASI_REGULAR_FILE);
+      stat.setBigUint64(at + 24, 1n, true);
+      if (fd === VQ_WASI_IMAGE) stat.setBigUint64(at + 32, BigInt(image.size), true);
+      return VQ_WASI_OK;
+    },
+    fd_seek(fd, offset, whence, at) {
+      if (fd !== VQ_WASI_IMAGE) return VQ_WASI_BADF;
+      const from = [0, position, image.size][whence];
+      if (from === undefined || from + Number(offset) < 0) return VQ_WASI_INVAL;
+      position = from + Number(offset);
+      view().setBigUint64(at, BigInt(position), true);
       return VQ_WASI_OK;
     },
     fd_close(fd) { return fd === VQ_WASI_IMAGE ? VQ_WASI_OK : VQ_WASI_BADF; },
