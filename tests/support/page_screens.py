@@ -2,10 +2,11 @@
 # Copyright (c) 2026 The Realm Quill developers
 """The page's screens and the terminal build's for the same image, for the
 page's tests: the screens tool's run, the page's program under node and in
-Debian's chromium headless (read back from the DOM), the static server the
+Debian's chromium headless or WebKit's MiniBrowser (read back from the DOM), the static server the
 page is served from, and the cell-by-cell comparison.
 """
 import functools
+import glob
 import http.server
 import os
 import re
@@ -128,6 +129,20 @@ def chromium(work):
     return webdriver.Chrome(service=Service(executable_path="/usr/bin/chromedriver"), options=options)
 
 
+def webkit(work):
+    """WebKit's MiniBrowser driven by WebKitWebDriver (webkit2gtk-driver);
+    it needs a display (its tests run under xvfb-run)."""
+    from selenium import webdriver
+    from selenium.webdriver.webkitgtk.options import Options
+    options = Options()
+    options.binary_location = glob.glob("/usr/lib/*/webkit2gtk-4.*/MiniBrowser")[0]
+    options.add_argument("--automation")
+    return webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver", options=options)
+
+
+BROWSERS = {"chromium": chromium, "webkit": webkit}
+
+
 def wait_for(driver, script, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -157,7 +172,7 @@ def drop(driver, path):
         driver.execute_cdp_cmd("Input.dispatchDragEvent", {"type": kind, "x": 20, "y": 20, "data": data})
 
 
-def chromium_screens(web_dir, image, work, screenshot=None, real_keys=False, dropped=False):
+def browser_screens(web_dir, image, work, screenshot=None, real_keys=False, dropped=False, where="chromium"):
     """With a screenshot's path, the page is photographed at its second
     key wait (the first page of the tale), each wait standing 3 s. With
     real_keys, the test types "x" at each key wait, through the page's
@@ -165,7 +180,7 @@ def chromium_screens(web_dir, image, work, screenshot=None, real_keys=False, dro
     the image or folder is dropped on the page rather than picked."""
     from selenium.webdriver.common.by import By
     server = serve(web_dir)
-    driver = chromium(work)
+    driver = BROWSERS[where](work)
     try:
         query = "time=12:00:00" + ("" if real_keys else "&keys=auto") + ("&keydelay=3000" if screenshot else "")
         driver.get(f"http://127.0.0.1:{server.server_address[1]}/index.html?{query}")

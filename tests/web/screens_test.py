@@ -4,7 +4,8 @@
 screen at every key wait and at the end, cell for cell (character, colour,
 blink), from the terminal build's in-process run (the screens tool) and
 from the page's program, under node (--in node) or drawn in Debian's
-chromium headless and read back from the page's DOM (--in chromium).
+chromium headless (--in chromium) or WebKit's MiniBrowser (--in webkit)
+and read back from the page's DOM.
 The damaged image must end with its error line under the screen. A picked
 folder tells the terminal build's tale of the same folder but for page two:
 the browser tells of no disk, so its kingdom is its files and none free;
@@ -24,7 +25,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
 import page_fixtures as fixtures  # noqa: E402
-from page_screens import (FOLDER_VILLAGE_ROWS, NO_FREE_LAND, ERROR_LINE, chromium_screens,  # noqa: E402
+from page_screens import (FOLDER_VILLAGE_ROWS, NO_FREE_LAND, ERROR_LINE, browser_screens,  # noqa: E402
                           compare, node_screens, screen_text, terminal_screens)
 
 def named(args):
@@ -35,7 +36,7 @@ def named(args):
         if args.where == "node":
             _, status, line = node_screens(args.web_dir, image, work)
         else:
-            _, status, line, _ = chromium_screens(args.web_dir, image, work)
+            _, status, line, _ = browser_screens(args.web_dir, image, work, where=args.where)
     words = fixtures.NAMED[args.case]
     if status != -2 or words not in line or "terminal program" not in line:
         print(f"FAIL: for {args.case} the page says {line!r} (status {status}), not {words!r} and the terminal program")
@@ -46,7 +47,7 @@ def named(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--in", dest="where", choices=["node", "chromium"], required=True)
+    parser.add_argument("--in", dest="where", choices=["node", "chromium", "webkit"], required=True)
     parser.add_argument("--case", required=True)
     parser.add_argument("--web-dir", required=True)
     parser.add_argument("--tool", required=True)
@@ -62,8 +63,9 @@ def main():
         if args.where == "node":
             got, status, line = node_screens(args.web_dir, image, work, dropped)
         else:
-            got, status, line, cursors = chromium_screens(args.web_dir, image, work, args.screenshot,
-                                                          real_keys=args.case == "demo", dropped=dropped)
+            got, status, line, cursors = browser_screens(args.web_dir, image, work, args.screenshot,
+                                                         real_keys=args.case == "demo", dropped=dropped,
+                                                         where=args.where)
     # Page two, the second key wait's screen, tells of the disk.
     folder = args.case in ("folder", "dropped")
     # Page two of a folder: its villages as the terminal build tells them,
@@ -81,7 +83,7 @@ def main():
         errors = ERROR_LINE.findall(screen_text(expected[-1]))
         if expected_status == 0 or len(errors) != 1 or line.strip() != errors[0].strip():
             failures.append(f"the line under the screen is {line!r}, the terminal build's error {errors!r}")
-    elif args.where == "chromium" and "the tale is told" not in line:
+    elif args.where != "node" and "the tale is told" not in line:
         failures.append(f"the line under the screen is {line!r}")
     for failure in failures:
         print("FAIL:", failure)

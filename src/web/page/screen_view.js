@@ -23,15 +23,19 @@ const VQ_LARGEST_FONT_PX = 32;
 const VQ_FRAME_GLYPHS = /[\u2500-\u259f]/g;
 
 class VqScreenView {
+  // glyphs: the character of each code page 437 byte, given before the
+  // first draw.
   constructor(element, glyphs) {
     this.element = element;
     this.glyphs = glyphs;
     this.drawn = "";
     this.blinkTimer = null;
     this.element.textContent = "";
+    // Blank until a tale draws, but of its size from the start.
     for (let row = 0; row < 25; ++row) {
       const line = document.createElement("div");
       line.className = "row";
+      line.textContent = " ".repeat(80);
       this.element.appendChild(line);
     }
     document.addEventListener("visibilitychange", () => this.keepBlinking());

@@ -265,6 +265,10 @@ function vqDropZone() {
 }
 
 async function vqMain() {
+  // The screen at its size before the program is compiled: the page is
+  // laid out as it will stay from its first paint on.
+  vqView = new VqScreenView(vqScreen, null);
+  vqFit();
   // The program comes in a script (program.js), as a page opened as a
   // file may fetch nothing.
   vqModule = await WebAssembly.compile(vqBase64Bytes(VQ_PROGRAM));
@@ -273,9 +277,7 @@ async function vqMain() {
     wasi_snapshot_preview1: vqWasiImports(() => vqProgram.exports.memory, null),
   });
   vqProgram.exports._initialize();
-  const glyphs = Array.from({ length: 256 }, (_, byte) => String.fromCodePoint(vqProgram.exports.vq_glyph(byte)));
-  vqView = new VqScreenView(vqScreen, glyphs);
-  vqFit();
+  vqView.glyphs = Array.from({ length: 256 }, (_, byte) => String.fromCodePoint(vqProgram.exports.vq_glyph(byte)));
   vqControls();
   vqDropZone();
   document.body.dataset.ready = "1";
