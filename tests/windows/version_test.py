@@ -3,8 +3,9 @@
 # Copyright (c) 2026 The Realm Quill developers
 """The options of the Windows program under Wine, answered before the
 console is touched: the version as the Linux build tells it, the help for
-/? and its kin, an unknown option refused with status 2; and the program
-stands alone (no DLL but Windows' own).
+/? and its kin, an unknown option refused with status 2; the program
+stands alone (no DLL but Windows' own), and its zip holds it and the
+manual as plain text with Windows' line ends.
 
 Usage: version_test.py VOLQUILL.EXE WINE-PREFIX LINUX-VOLQUILL
 """
@@ -13,6 +14,7 @@ import os
 import subprocess
 import sys
 import unittest
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_run import EXE, linux, wine  # noqa: E402
@@ -42,6 +44,15 @@ class Options(unittest.TestCase):
         self.assertEqual(run.returncode, 2)
         self.assertEqual(run.stdout, b"")
         self.assertEqual(run.stderr, linux("/x").stderr)
+
+    def test_the_zip_holds_the_program_and_its_manual(self):
+        with zipfile.ZipFile(os.path.join(os.path.dirname(EXE), "volquill-windows.zip")) as packed:
+            self.assertEqual(sorted(packed.namelist()), ["volquill.exe", "volquill.txt"])
+            self.assertEqual(packed.read("volquill.exe"), open(EXE, "rb").read())
+            manual = packed.read("volquill.txt").decode("ascii")
+        self.assertIn("\r\nNAME\r\n", manual)
+        self.assertNotIn("\x1b", manual)
+        self.assertNotIn("\b", manual)
 
     def test_only_windows_dlls(self):
         dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", EXE], capture_output=True,

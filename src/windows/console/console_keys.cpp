@@ -62,9 +62,16 @@ std::optional<uint16_t> KeystrokeOf(const ConsoleKey& key) {
   // AltGr is Ctrl+Alt and types the character it shows; Alt alone gives
   // the key's scan code without one.
   const bool alt_gr = (key.control & RIGHT_ALT_PRESSED) && (key.control & LEFT_CTRL_PRESSED);
-  if (key.character == 0 || (shift == kWithAlt && !alt_gr)) return Word(scan, 0);
-  const int byte = host::UnicodeToCp437(key.character);
-  return Word(scan, byte < 0 ? 0 : byte);
+  uint16_t word = Word(scan, 0);
+  if (key.character != 0 && !(shift == kWithAlt && !alt_gr)) {
+    const int byte = host::UnicodeToCp437(key.character);
+    word = Word(scan, byte < 0 ? 0 : byte);
+  }
+  // A word of 0 is the break key's on the PC: an event that says neither
+  // its key nor a character (a character no code page has, sent without a
+  // key) queues nothing.
+  if (word == 0) return std::nullopt;
+  return word;
 }
 
 }  // namespace windows
