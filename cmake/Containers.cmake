@@ -88,8 +88,9 @@ function(volquill_containers target required)
   set(folder ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../src/host/containers)
   get_filename_component(folder ${folder} ABSOLUTE)
   # Added to the target's own sources, which hold no reader of their own
-  # (cmake/Sources.cmake lists none).
-  set(sources)
+  # (cmake/Sources.cmake lists none), with the table that hands them to
+  # the host (UseLibraryReaders(LinkedReaders())).
+  set(sources ${folder}/linked_readers.cpp)
   foreach(row ${VOLQUILL_CONTAINER_TABLE})
     string(REPLACE "|" ";" row "${row}")
     list(GET row 0 name)
@@ -120,7 +121,8 @@ function(volquill_containers target required)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES sources)
-  target_sources(${target} PRIVATE ${sources})
+  # The readers handed to the host, in each program that links them in.
+  target_sources(${target} PRIVATE ${sources} INTERFACE ${folder}/use_linked_readers.cpp)
 endfunction()
 
 # The program's own build: the host library holds no library-backed

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/containers/container_readers.h"
 #include "host/terminal/blink_mode.h"
 #include "host/events/blinking_clock.h"
 #include "host/diagnostics.h"
@@ -222,6 +223,9 @@ int main(int argc, char** argv) {
   // Output that nobody reads any more is an error of the write (EPIPE),
   // which ends the program in order, not a signal that kills it.
   signal(SIGPIPE, SIG_IGN);
+  // The containers' library-backed readers: each loaded from its module
+  // when an image of its format is first opened.
+  host::UseLibraryReaders(host::ReaderModules());
   const host::CommandLine line = host::ReadCommandLine(
       argc, argv, [](std::string_view word) { return host::StatError(std::string(word)) == 0; });
   if (line.request != host::Request::kTale && line.request != host::Request::kDrives) return Answer(line);

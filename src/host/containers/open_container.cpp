@@ -39,7 +39,17 @@ ContainerFormat FormatOf(const Head& ends, ImageFile& file) {
   return format;
 }
 
+// Empty until who has the readers hands them over.
+constinit LibraryReaders g_library_readers;
+
+OpenedDisk Through(OpenedDisk (*reader)(const std::string&), const char* left_out,
+                   const std::string& path) {
+  return reader != nullptr ? reader(path) : OpenedDisk::LeftOut(left_out);
+}
+
 }  // namespace
+
+void UseLibraryReaders(const LibraryReaders& readers) { g_library_readers = readers; }
 
 ImageKind SniffImage(const std::string& path) {
   ImageKind kind;
@@ -62,19 +72,19 @@ OpenedDisk OpenContainer(const std::string& path) {
       return OpenedDisk::Of(std::move(file));
     case ContainerFormat::kVhd:
     case ContainerFormat::kVhdx:
-      return OpenVhd(path);
+      return Through(g_library_readers.vhd, "VHD/VHDX", path);
     case ContainerFormat::kQcow:
-      return OpenQcow(path);
+      return Through(g_library_readers.qcow, "qcow/qcow2", path);
     case ContainerFormat::kVmdk:
-      return OpenVmdk(path);
+      return Through(g_library_readers.vmdk, "VMDK", path);
     case ContainerFormat::kArchive:
-      return OpenArchive(path);
+      return Through(g_library_readers.archive, "zip, gzip, xz and bzip2 archive", path);
     case ContainerFormat::kImageDisk:
       return OpenImageDisk(path);
     case ContainerFormat::kTeleDisk:
     case ContainerFormat::kCopyQm:
     case ContainerFormat::kCfi:
-      return OpenFloppyImage(path);
+      return Through(g_library_readers.floppy, kFloppyFormats, path);
   }
   return OpenedDisk::Of(std::move(file));
 }

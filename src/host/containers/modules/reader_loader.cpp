@@ -162,12 +162,14 @@ OpenedDisk Load(const Reader& reader, const std::string& path) {
   return opened;
 }
 
+OpenedDisk LoadVhd(const std::string& path) { return Load(kVhd, path); }
+OpenedDisk LoadQcow(const std::string& path) { return Load(kQcow, path); }
+OpenedDisk LoadVmdk(const std::string& path) { return Load(kVmdk, path); }
+OpenedDisk LoadArchive(const std::string& path) { return Load(kArchive, path); }
+OpenedDisk LoadFloppyImage(const std::string& path) { return Load(kFloppy, path); }
+
 }  // namespace
 
-OpenedDisk OpenVhd(const std::string& path) { return Load(kVhd, path); }
-OpenedDisk OpenQcow(const std::string& path) { return Load(kQcow, path); }
-OpenedDisk OpenVmdk(const std::string& path) { return Load(kVmdk, path); }
-OpenedDisk OpenArchive(const std::string& path) { return Load(kArchive, path); }
-OpenedDisk OpenFloppyImage(const std::string& path) { return Load(kFloppy, path); }
+LibraryReaders ReaderModules() { return {LoadVhd, LoadQcow, LoadVmdk, LoadArchive, LoadFloppyImage}; }
 
 }  // namespace host
