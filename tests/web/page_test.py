@@ -11,7 +11,7 @@ page waits at page one, from chromium's own performance metrics, at most
 1 % of a core; the page opened as a file, without a server; and the
 same file chosen twice told twice, an empty folder told as an empty
 kingdom; the tale saved as text as the terminal build writes it; the
-screen in the page's own font. One check a run (--check)."""
+screen in the page's own font; no blinking while the page is hidden. One check a run (--check)."""
 import argparse
 import os
 import re
@@ -267,7 +267,27 @@ def check_font(driver, url, work):
     return failures
 
 
-CHECKS = {"choosing": check_choosing, "font": check_font, "save": check_save, "file": check_file, "phone": check_phone, "mouse": check_mouse, "keys": check_keys, "words": check_words,
+def check_hidden(driver, url, work):
+    """The blink, the one thing that changes at page one, stops while the
+    page is hidden behind another tab (read from that tab)."""
+    at_page_one(driver, url)
+    driver.execute_script("window.vqBlinks = 0; new MutationObserver(() => { window.vqBlinks += 1; })"
+                          ".observe(vqScreen, { attributes: true, attributeFilter: ['class'] })")
+    time.sleep(2)
+    shown = driver.execute_script("return window.vqBlinks")
+    page = driver.current_window_handle
+    driver.execute_script("window.open('about:blank', '_blank')")
+    driver.switch_to.window(next(handle for handle in driver.window_handles if handle != page))
+    time.sleep(0.5)
+    driver.execute_script("opener.vqBlinks = 0")
+    time.sleep(3)
+    state, hidden = driver.execute_script("return [opener.document.visibilityState, opener.vqBlinks]")
+    if shown < 3 or state != "hidden" or hidden != 0:
+        return [f"{shown} blinks in 2 s shown, {hidden} in 3 s {state}"]
+    return []
+
+
+CHECKS = {"choosing": check_choosing, "hidden": check_hidden, "font": check_font, "save": check_save, "file": check_file, "phone": check_phone, "mouse": check_mouse, "keys": check_keys, "words": check_words,
           "idle": check_idle}
 
 

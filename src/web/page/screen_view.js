@@ -46,6 +46,8 @@ class VqScreenView {
   draw(cells, cursor) {
     const key = Array.prototype.join.call(cells, ",") + ";" + cursor.row + "," + cursor.column + "," + cursor.visible;
     if (key === this.drawn) return;
+    // How long the page took to its first screen, for whoever measures.
+    if (performance.getEntriesByName("vq-first-screen").length === 0) performance.mark("vq-first-screen");
     this.drawn = key;
     const cursorAt = (row, column) => cursor.visible && cursor.row === row + 1 && cursor.column === column + 1;
     for (let row = 0; row < 25; ++row) {
