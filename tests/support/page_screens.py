@@ -153,10 +153,10 @@ def wait_for(driver, script, seconds):
     raise AssertionError(f"the page never answered {script!r}")
 
 
-def type_at_key_waits(driver, seconds):
+def type_at_key_waits(driver, seconds, typed=0):
+    """Types "x" at each key wait after the first typed ones."""
     from selenium.webdriver.common.action_chains import ActionChains
     deadline = time.monotonic() + seconds
-    typed = 0
     while time.monotonic() < deadline and not driver.execute_script("return window.vqEnded"):
         if driver.execute_script("return window.vqKeyWaitScreens.length") > typed:
             typed += 1
@@ -191,10 +191,15 @@ def browser_screens(web_dir, image, work, screenshot=None, real_keys=False, drop
             picker = "folder" if os.path.isdir(image) else "image"
             driver.find_element(By.ID, picker).send_keys(image)
         if screenshot:
+            if real_keys:
+                # Page one turned by hand, for page two's picture.
+                from selenium.webdriver.common.action_chains import ActionChains
+                wait_for(driver, "return window.vqKeyWaitScreens.length >= 1", 120)
+                ActionChains(driver).send_keys("x").perform()
             wait_for(driver, "return window.vqKeyWaitScreens.length >= 2", 120)
             driver.save_screenshot(screenshot)
         if real_keys:
-            type_at_key_waits(driver, 200)
+            type_at_key_waits(driver, 200, typed=1 if screenshot else 0)
         ended = wait_for(driver, "return window.vqEnded", 200)
         waits = driver.execute_script("return window.vqKeyWaitScreens")
         line = driver.find_element(By.ID, "status").text
