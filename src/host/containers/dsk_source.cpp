@@ -47,7 +47,7 @@ namespace host {
 namespace {
 
 // Floppies: an image larger than this holds none.
-constexpr uint64_t kLargestFile = 8ull << 20;
+constexpr uint64_t kLargestFile = 8ull << 20;  // "8 MiB" where the user is told
 constexpr uint64_t kLargestDisk = 16ull << 20;
 constexpr unsigned kMostCylinders = 100;
 constexpr unsigned kMostHeads = 2;
@@ -79,19 +79,21 @@ struct Unpacked {
 constexpr uint32_t kDone = 0x4B534456;
 
 // The file's bytes, opened as every image is; or why not.
-std::string ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+DriveProblem ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
   ImageDescriptor image = OpenImageDescriptor(path);
-  if (image.fd < 0) return OpenProblem(path, image);
-  bool read_all = image.size <= kLargestFile;
-  if (read_all) bytes.resize(image.size);
-  for (size_t at = 0; read_all && at < bytes.size();) {
+  if (image.fd < 0) return OpenProblem(image);
+  DriveProblem problem;
+  if (image.size > kLargestFile) problem = {DriveProblemKind::kFloppyTooLarge, "8 MiB", {}};
+  if (problem.empty()) bytes.resize(image.size);
+  for (size_t at = 0; problem.empty() && at < bytes.size();) {
     ssize_t got = pread(image.fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(at));
     if (got < 0 && errno == EINTR) continue;
-    read_all = got > 0;
-    if (read_all) at += static_cast<size_t>(got);
+    if (got < 0) problem = DriveProblem::FromErrno(errno);
+    if (got == 0) problem = {DriveProblemKind::kReadFailed, {}, {}};
+    if (got > 0) at += static_cast<size_t>(got);
   }
   close(image.fd);
-  return read_all ? std::string() : "the floppy image is damaged or incomplete";
+  return problem;
 }
 
 const Kind* KindOf(const std::vector<uint8_t>& file) {
@@ -244,8 +246,9 @@ OpenedDisk Unpack(const std::vector<uint8_t>& file, const Kind& kind) {
 
 OpenedDisk OpenFloppyImage(const std::string& path) {
   std::vector<uint8_t> file;
-  std::string problem = ReadWhole(path, file);
-  if (!problem.empty()) return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, problem);
+  DriveProblem problem = ReadWhole(path, file);
+  if (!problem.empty())
+    return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, std::move(problem));
   const Kind* kind = KindOf(file);
   if (kind == nullptr) return OpenedDisk::Damaged("floppy");
   if (IsAdvancedTeleDisk(file)) {

@@ -33,6 +33,7 @@ constexpr ProblemText kProblemTexts[] = {
     {DriveProblemKind::kReaderSaid, "{}"},
     {DriveProblemKind::kFeatureNotRead, "{}, which this program does not read"},
     {DriveProblemKind::kArchiveImageTooLarge, "the disk image in the archive is larger than {}: unpack it first"},
+    {DriveProblemKind::kFloppyTooLarge, "larger than any floppy image ({} at most)"},
     {DriveProblemKind::kArchiveTooMuchWork, "the archive holds more than {} before a disk image"},
     {DriveProblemKind::kArchiveDamagedSaid, "the archive is damaged or incomplete (libarchive: {})"},
     // Installed, the program's readers are a package of their own.

@@ -32,6 +32,7 @@ enum class DriveProblemKind : uint8_t {
   kReaderSaid,              // detail: a reader's own words, kept as they came
   kFeatureNotRead,          // detail: what the image uses ("qcow2 image uses zstd compression")
   kArchiveImageTooLarge,    // detail: the largest image kept ("256 MiB")
+  kFloppyTooLarge,          // detail: the largest floppy file read ("8 MiB")
   kArchiveTooMuchWork,      // detail: the most unpacked before an image ("1 GiB")
   kArchiveDamagedSaid,      // detail: libarchive's own words
   kReaderMissing,           // no detail: the module's file is not where the program keeps its readers

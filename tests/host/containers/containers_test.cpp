@@ -286,6 +286,8 @@ constexpr Damage kDamages[] = {
                   "python3 $P normal.td0 packed.td0 && head -c 12 packed.td0 > noise.td0 && "
                   "head -c 2000 /dev/zero | tr '\\0' '\\377' >> noise.td0",
      "drive D: the TeleDisk image is damaged or incomplete"},
+    {"big.td0", "dsktrans -itype raw -otype tele $F big.td0 >/dev/null 2>&1 && truncate -s 9M big.td0",
+     "drive D: larger than any floppy image (8 MiB at most)"},
     // A CFI file is known by its whole layout: cut, it is no CFI.
     {"cut.cfi", "dsktrans -itype raw -otype cfi $F cut.cfi >/dev/null 2>&1 && truncate -s 600 cut.cfi",
      "drive D: no FAT file system, partition table or ISO 9660 volume found in it"},
