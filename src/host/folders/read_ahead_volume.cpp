@@ -5,6 +5,7 @@
 #include <utility>
 
 namespace host {
+
 ReadAheadVolume::ReadAheadVolume(std::unique_ptr<Volume> volume)
     : volume_(std::move(volume)), host_root_(volume_->HostRoot()) {
   ahead_.Start([this] { ReadAhead(); });
@@ -14,6 +15,7 @@ void ReadAheadVolume::ReadAhead() {
   // Looked at before the listing: a change while it is made is a change.
   root_seen_ = stat(host_root_.c_str(), &root_before_) == 0;
   listed_ = volume_->ReadDirectory(DirPath(), root_);
+  read_ = true;
 }
 
 Volume& ReadAheadVolume::Ready() const {
@@ -25,9 +27,9 @@ bool ReadAheadVolume::RootUnchanged() const {
   struct stat now {};
   if (!root_seen_ || stat(host_root_.c_str(), &now) != 0) return false;
   const struct stat& then = root_before_;
-  return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_mtim.tv_sec == then.st_mtim.tv_sec &&
-         now.st_mtim.tv_nsec == then.st_mtim.tv_nsec && now.st_ctim.tv_sec == then.st_ctim.tv_sec &&
-         now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
+  return now.st_dev == then.st_dev && now.st_ino == then.st_ino &&
+         now.st_mtim.tv_sec == then.st_mtim.tv_sec && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec &&
+         now.st_ctim.tv_sec == then.st_ctim.tv_sec && now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
 }
 
 Status ReadAheadVolume::ReadDirectory(const DirPath& path, Listing& listing) {
@@ -36,7 +38,9 @@ Status ReadAheadVolume::ReadDirectory(const DirPath& path, Listing& listing) {
   root_taken_ = true;
   Listing ahead = std::move(root_);
   root_ = Listing();
-  if (!RootUnchanged()) return volume.ReadDirectory(path, listing);
+  // Not read to the end (it ran out of memory, which went to the caller
+  // that waited), or read before a change: read now.
+  if (!read_ || !RootUnchanged()) return volume.ReadDirectory(path, listing);
   if (listed_.ok()) listing = std::move(ahead);
   return listed_;
 }

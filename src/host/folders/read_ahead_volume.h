@@ -31,7 +31,9 @@ class ReadAheadVolume final : public Volume {
   // Known without waiting: the kernel looks for the working directory
   // among the roots.
   std::string HostRoot() const override { return host_root_; }
-  std::string DirectoryKey(const DirPath& path) const override { return Ready().DirectoryKey(path); }
+  std::string DirectoryKey(const DirPath& path) const override {
+    return Ready().DirectoryKey(path);
+  }
   Status ReadDirectory(const DirPath& path, Listing& listing) override;
   Status DiskFree(pc::DiskFree& free) override { return Ready().DiskFree(free); }
   Status CheckEnter(const DirPath& path) override { return Ready().CheckEnter(path); }
@@ -49,12 +51,15 @@ class ReadAheadVolume final : public Volume {
 
   std::unique_ptr<Volume> volume_;
   std::string host_root_;
-  // What the work ahead found, handed out once, to the first call for it.
+  // The root as the work ahead found it before it listed it.
   struct stat root_before_ {};
   bool root_seen_ = false;
+  // What the work ahead listed, handed out once, to the first call for it.
   Status listed_;
   Listing root_;
+  bool read_ = false;
   bool root_taken_ = false;
+  // Last, so that it is joined before the rest goes.
   mutable WorkAhead ahead_;
 };
 

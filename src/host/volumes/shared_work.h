@@ -3,10 +3,11 @@
 // Work spread over a few threads where the host has them: the stat and
 // attribute calls of a large folder, the free count of a large FAT; and
 // work begun ahead on a thread of its own (a drive's root read while the
-// tale's first screens wait). Threads are an optimisation only: the work takes its pieces from a count it
-// keeps itself, so a thread that cannot be started (a process limit,
-// little address space) leaves its share to the others and, at the least,
-// to the calling thread. A host without threads runs the work once, here.
+// tale's first screens wait). Threads are an optimisation only: the work
+// takes its pieces from a count it keeps itself, so a thread that cannot
+// be started (a process limit, little address space) leaves its share to
+// the others and, at the least, to the calling thread. A host without
+// threads runs the work once, here.
 #pragma once
 
 #include <functional>

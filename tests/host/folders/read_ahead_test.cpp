@@ -10,13 +10,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/folders/folder_volume.h"
-#include "host/kernel/dos_kernel.h"
 #include "host/folders/read_ahead_volume.h"
+#include "host/kernel/dos_kernel.h"
 #include "host/kernel/kernel_fixtures.h"
 
 namespace host {
@@ -29,10 +30,16 @@ class NotingVolume final : public Volume {
   explicit NotingVolume(std::string host_root = "") : host_root_(std::move(host_root)) {}
 
   std::string HostRoot() const override { return host_root_; }
-  std::string DirectoryKey(const DirPath& path) const override { return path.empty() ? "" : path.back().dos_name; }
+  std::string DirectoryKey(const DirPath& path) const override {
+    return path.empty() ? "" : path.back().dos_name;
+  }
   Status ReadDirectory(const DirPath& path, Listing& listing) override {
     Busy busy(*this, "list");
     if (list_status.fault) return list_status;
+    if (run_out && listings == 1) {
+      listing.entries.emplace_back();  // begun, then no more memory
+      throw std::bad_alloc();
+    }
     if (listings == 1) std::this_thread::sleep_for(std::chrono::milliseconds(60));
     DirEntry entry;
     entry.name = path.empty() ? "ROOT.TXT" : "SUB.TXT";
@@ -52,6 +59,8 @@ class NotingVolume final : public Volume {
   }
 
   Status list_status;
+  // The first listing runs out of memory.
+  bool run_out = false;
   std::vector<std::string> calls;
   int listings = 0;
   int counts = 0;
@@ -139,6 +148,19 @@ TEST_F(ReadAhead, AFailedListingComesBackFromTheSearchThatAsks) {
   ASSERT_TRUE(listed.fault.has_value());
   EXPECT_EQ(*listed.fault, pc::CriticalCode::kNotReady);
   EXPECT_TRUE(root.entries.empty());
+}
+
+TEST_F(ReadAhead, MemoryThatRunsOutGoesToTheCallThatWaits) {
+  auto noting = std::make_unique<NotingVolume>(folder_.path());
+  noting->run_out = true;
+  ReadAheadVolume volume(std::move(noting));
+  EXPECT_THROW((void)volume.CheckEnter(DirPath()), std::bad_alloc);
+  // The listing begun is not the listing: the root is listed anew.
+  Listing root;
+  ASSERT_TRUE(volume.ReadDirectory(DirPath(), root).ok());
+  ASSERT_EQ(root.entries.size(), 1u);
+  EXPECT_EQ(root.entries[0].name, "ROOT.TXT");
+  EXPECT_EQ(root.entries[0].size, 2u);
 }
 
 TEST_F(ReadAhead, TheKernelFindsWhatItFoundWithoutReadingAhead) {
