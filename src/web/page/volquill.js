@@ -159,7 +159,13 @@ function vqPressKey(run, bytes) {
 // The file itself (the run reads the blocks it needs, not the whole
 // image), or what an archive holds; or a line on why the page cannot.
 async function vqStartImage(file) {
-  const drive = await vqDriveOfFile(file, vqProgram);
+  let drive;
+  try {
+    drive = await vqDriveOfFile(file, vqProgram);
+  } catch (error) {
+    // The file went away, or the browser will not read it.
+    drive = { problem: `${file.name}: ${error.message || error}` };
+  }
   if (drive.problem) {
     vqStop();
     vqSay(drive.problem);
@@ -241,7 +247,13 @@ function vqDropZone() {
   document.addEventListener("drop", async (event) => {
     event.preventDefault();
     zone.classList.remove("over");
-    const dropped = await vqDropped(event.dataTransfer);
+    let dropped;
+    try {
+      dropped = await vqDropped(event.dataTransfer);
+    } catch (error) {
+      vqSay("The dropped folder could not be read: " + (error.message || error));
+      return;
+    }
     if (dropped && dropped.folder) vqStartFolder(dropped.folder, dropped.name);
     else if (dropped) vqStartImage(dropped.file);
   });
