@@ -20,14 +20,38 @@ DeferredVolume::DeferredVolume(char letter, std::string path, std::string workin
   if (stat(absolute.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) host_root_ = absolute;
 }
 
+namespace {
+
+// What tells one file from another, or a file from itself once changed:
+// the one it is (device, inode), its size and its last change.
+DeferredVolume::FileIdentity IdentityOf(const std::string& path) {
+  DeferredVolume::FileIdentity identity;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return identity;
+  identity.exists = true;
+  identity.device = st.st_dev;
+  identity.inode = st.st_ino;
+  identity.size = st.st_size;
+  identity.changed_seconds = st.st_mtim.tv_sec;
+  identity.changed_nanoseconds = st.st_mtim.tv_nsec;
+  return identity;
+}
+
+}  // namespace
+
 Volume& DeferredVolume::Opened() const {
   if (volume_ && !failed_) return *volume_;
   // A drive that could not be opened is tried again at its next use, as
-  // DOS reads a floppy put in after the drive said it was not ready.
+  // DOS reads a floppy put in after the drive said it was not ready; but
+  // only once the file has changed (or come), as reading an unchanged
+  // damaged image again would come to the same end, as slowly.
+  FileIdentity identity = IdentityOf(AbsolutePath(path_, working_directory_));
+  if (volume_ && identity == failed_identity_) return *volume_;
   OpenedDrive drive = OpenDrive(path_, working_directory_);
   if (problems_) problems_->Tell(letter_, path_, drive.problem);
   volume_ = std::move(drive.volume);
   failed_ = drive.failing;
+  failed_identity_ = identity;
   return *volume_;
 }
 

@@ -4,9 +4,10 @@
 // medium only when it is asked for: an image on a letter the tale never
 // asks for is never opened, so a broken or hostile one there cannot delay
 // or stop the tale. Its problem, if opening meets one, is told once, and
-// the drive is opened again at its next use.
+// the drive is opened again at a later use once its file has changed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,16 @@ class DeferredVolume final : public Volume {
 
   bool opened() const { return volume_ != nullptr; }
 
+  struct FileIdentity {
+    bool exists = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t changed_seconds = 0;
+    int64_t changed_nanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+  };
+
  private:
   Volume& Opened() const;
 
@@ -47,6 +58,8 @@ class DeferredVolume final : public Volume {
   // Made by the first call, const ones included.
   mutable std::unique_ptr<Volume> volume_;
   mutable bool failed_ = false;
+  // The file as it was when opening it failed.
+  mutable FileIdentity failed_identity_;
 };
 
 }  // namespace host

@@ -60,9 +60,33 @@ TEST_F(DriveTableTest, ADriveIsOpenedWhenItIsUsed) {
   ASSERT_TRUE(z.error);
   EXPECT_EQ(z.error->code, pc::CriticalCode::kNotReady);
   EXPECT_EQ(z.lines, std::vector<std::string>{"drive Z: " + missing + ": No such file or directory"});
-  // Asked again, it is tried again, and its problem is told once.
+  // Asked again, it is still not ready, and its problem is told once.
   EXPECT_TRUE(UseDrive(*dos, 'Z').error);
   EXPECT_EQ(dos->DriveProblemLines().size(), 1u);
+  // A floppy put in meanwhile is read, as DOS reads one put in after the
+  // drive said it was not ready.
+  RunCommand("cp " + Quote(floppy_) + " " + Quote(missing));
+  EXPECT_FALSE(UseDrive(*dos, 'Z').error);
+}
+
+// A damaged image is read once: asked again while its file is as it was,
+// the drive fails as it did without reading it again (a hostile image that
+// takes seconds to refuse takes them once); once the file changes it is
+// read again.
+TEST_F(DriveTableTest, AFailedImageIsReadAgainOnlyOnceItChanges) {
+  std::string sound = dir_ / "sound.gz";
+  std::string image = dir_ / "floppy.gz";
+  RunCommand("gzip -c " + Quote(floppy_) + " > " + Quote(sound) + " && cp " + Quote(sound) + " " +
+             Quote(image) + " && printf 'XXXXXXXXXXXXXXXX' | dd of=" + Quote(image) +
+             " bs=1 seek=200 conv=notrunc status=none && touch -d 2001-01-01 " + Quote(image));
+  auto dos = MakeHostDos({{'A', image}}, dir_.path());
+  ASSERT_TRUE(UseDrive(*dos, 'A').error);
+  // The same size and time, the sound bytes: an unchanged file to the drive.
+  RunCommand("dd if=" + Quote(sound) + " of=" + Quote(image) +
+             " conv=notrunc status=none && touch -d 2001-01-01 " + Quote(image));
+  EXPECT_TRUE(UseDrive(*dos, 'A').error);
+  RunCommand("touch " + Quote(image));
+  EXPECT_FALSE(UseDrive(*dos, 'A').error);
 }
 
 TEST_F(DriveTableTest, EveryProblemNamesItsCause) {
