@@ -57,7 +57,7 @@ constexpr size_t kLargestSector = 8192;
 constexpr size_t kMostLost = size_t{kMostCylinders} * kMostHeads * kMostSectors;
 // libdsk unpacks a floppy in milliseconds; a child still at it after this
 // loops.
-constexpr unsigned kChildSeconds = 10;
+constexpr unsigned kChildSeconds = 3;
 
 struct Kind {
   const char* driver;  // libdsk's name for it
