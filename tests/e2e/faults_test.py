@@ -419,6 +419,8 @@ def nobody_reads(folder):
     return run, run.finish()
 
 
+LOOPING_CQM = ("Q1EUAAAAY29uZWMBAHgAAAD//////////////////wAAAP//////////////////AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAP8AAAAAAP//////"
+               "AQECAP////////////////8AAAAAAAAAAAAAAAAAAAAAAAIAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=")
 CONTROL_TAIL = "".join(chr(c) for c in range(1, 32)) + "\x7f"
 ESCAPE_TAIL = "\x1b]0;OWNED\x07\x1b[2J\x1b[31mRED\x1b[?25h\x1bP+q\x1b\\\x9b1m"
 INVALID_UTF8 = b"\xff\xfe\xc3\x28\xa0\xa1\xe2\x28\xa1\xf0\x28\x8c\xbc\xed\xa0\x80"
@@ -502,6 +504,10 @@ CASES = {
            "GPT with both copies damaged": (f"{GPT_DISK} && {SPOIL_PRIMARY_GPT} && {SPOIL_BACKUP_GPT}",
                                             {"0": "disk.img"}, "!disk.img: its partition table is damaged",
                                             {"argument": "C:"}),
+           # 167 bytes that once kept libdsk busy for ten seconds.
+           "CopyQM that keeps libdsk looping": (f"echo {LOOPING_CQM} | base64 -d > slow.cqm", {"A": "slow.cqm"},
+                                                "!slow.cqm: the CopyQM image is damaged or incomplete",
+                                                {"argument": "A:"}),
            "CD-ROM larger than its image": (
                "mkdir cd && echo x > cd/A.TXT && genisoimage -quiet -o cd.iso cd && "
                "printf '\\377\\377\\377\\377\\377\\377\\377\\377' | "
