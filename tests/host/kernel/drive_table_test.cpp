@@ -77,11 +77,12 @@ TEST_F(DriveTableTest, AFailedImageIsReadAgainOnlyOnceItChanges) {
   std::string sound = dir_ / "sound.gz";
   std::string image = dir_ / "floppy.gz";
   RunCommand("gzip -c " + Quote(floppy_) + " > " + Quote(sound) + " && cp " + Quote(sound) + " " +
-             Quote(image) + " && printf 'XXXXXXXXXXXXXXXX' | dd of=" + Quote(image) +
-             " bs=1 seek=200 conv=notrunc status=none && touch -d 2001-01-01 " + Quote(image));
+             Quote(image) + " && printf '\\377' | dd of=" + Quote(image) +
+             " bs=1 seek=3 conv=notrunc status=none && touch -d 2001-01-01 " + Quote(image));
   auto dos = MakeHostDos({{'A', image}}, dir_.path());
   ASSERT_TRUE(UseDrive(*dos, 'A').error);
-  // The same size and time, the sound bytes: an unchanged file to the drive.
+  // Its header's flags spoilt, it holds no image; then, the same size and
+  // time with the sound bytes: an unchanged file to the drive.
   RunCommand("dd if=" + Quote(sound) + " of=" + Quote(image) +
              " conv=notrunc status=none && touch -d 2001-01-01 " + Quote(image));
   EXPECT_TRUE(UseDrive(*dos, 'A').error);
