@@ -67,12 +67,6 @@ OpenedDrive Failed(pc::CriticalCode code, DriveProblem problem, DriveFacts facts
   return {std::make_unique<FailingVolume>(code), std::move(facts), std::move(problem), true};
 }
 
-// How a partition table was read, where not as it should be.
-DriveProblem NoteOf(const std::string& note) {
-  if (note.empty()) return {};
-  return {DriveProblemKind::kReaderSaid, note};
-}
-
 OpenedDrive FailedErrno(int error_number) {
   return Failed(FaultFromErrno(error_number), DriveProblem::FromErrno(error_number));
 }
@@ -106,7 +100,7 @@ void DescribeFat(const std::optional<FatLayout>& layout, DriveFacts& facts) {
 OpenedDrive OpenPartition(std::unique_ptr<ByteSource> source, int number, DriveFacts facts) {
   std::shared_ptr<ByteSource> disk = std::move(source);
   std::vector<Partition> partitions;
-  std::string note;
+  DriveProblem note;
   Status status = ReadPartitions(*disk, partitions, note);
   if (!status.ok()) {
     return Failed(status.fault.value_or(pc::CriticalCode::kUnknownMedia),
@@ -118,7 +112,7 @@ OpenedDrive OpenPartition(std::unique_ptr<ByteSource> source, int number, DriveF
     facts.partition = number;
     std::unique_ptr<ByteSource> window = PartitionWindow(disk, entry);
     DescribeFat(FatAt(*window, 0), facts);
-    return {std::make_unique<FatVolume>(std::move(window)), std::move(facts), NoteOf(note)};
+    return {std::make_unique<FatVolume>(std::move(window)), std::move(facts), std::move(note)};
   }
   return Failed(pc::CriticalCode::kUnknownMedia, {DriveProblemKind::kNoSuchPartition, std::to_string(number)},
                 facts);
@@ -148,10 +142,10 @@ OpenedDrive OpenWholeImage(std::unique_ptr<ByteSource> source, DriveFacts facts)
     DescribeFat(layout, facts);
   } else if (read) {
     std::vector<Partition> partitions;
-    std::string note;
+    DriveProblem note;
     Status status = ReadPartitions(*source, partitions, note);
     std::vector<LetterOrderItem> order = DosLetterOrder({partitions});
-    drive.problem = NoteOf(note);
+    drive.problem = std::move(note);
     if (!status.ok()) {
       drive.problem = {DriveProblemKind::kPartitionTableDamaged, {}};
     } else if (order.empty()) {

@@ -65,13 +65,13 @@ MappedDisk MapDisk(const std::string& path, const std::string& working_directory
   disk.source = std::move(image.source);
   // A CD-ROM image is one drive, even a hybrid one with an MBR for USB sticks.
   if (LooksLikeIso9660(*disk.source)) return disk;
-  std::string note;
+  DriveProblem note;
   Status status = ReadPartitions(*disk.source, disk.partitions, note);
   if (!status.ok()) {
     disk.fault = status.fault.value_or(pc::CriticalCode::kUnknownMedia);
     disk.problem = {DriveProblemKind::kPartitionTableDamaged, {}};
-  } else if (!note.empty()) {
-    disk.note = {DriveProblemKind::kReaderSaid, note};
+  } else {
+    disk.note = std::move(note);
   }
   return disk;
 }

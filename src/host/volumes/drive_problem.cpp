@@ -28,6 +28,7 @@ constexpr ProblemText kProblemTexts[] = {
     {DriveProblemKind::kArchiveDamaged, "the archive is damaged or incomplete"},
     {DriveProblemKind::kArchiveWithoutImage, "the archive holds no disk image"},
     {DriveProblemKind::kPartitionTableDamaged, "its partition table is damaged"},
+    {DriveProblemKind::kGptBackupRead, "the disk's primary GPT is damaged: its backup at the end of the disk was read"},
     {DriveProblemKind::kNoFatPartition, "the disk has no FAT partition"},
     {DriveProblemKind::kNoSuchPartition, "the disk has no partition {}"},
     {DriveProblemKind::kReaderSaid, "{}"},

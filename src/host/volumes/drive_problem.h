@@ -27,6 +27,7 @@ enum class DriveProblemKind : uint8_t {
   kArchiveDamaged,          // no detail
   kArchiveWithoutImage,     // no detail
   kPartitionTableDamaged,   // no detail
+  kGptBackupRead,           // no detail: a note, the tale goes on: the primary GPT damaged, its backup read
   kNoFatPartition,          // no detail: a disk whose partitions hold no FAT
   kNoSuchPartition,         // detail: the partition's number
   kReaderSaid,              // detail: a reader's own words, kept as they came

@@ -153,7 +153,7 @@ bool ReadGptCopy(ByteSource& disk, uint64_t lba, std::vector<uint8_t>& entries, 
   return Crc32(entries.data(), entries.size()) == Long(header + 88);
 }
 
-Status ReadGpt(ByteSource& disk, std::vector<Partition>& partitions, std::string& note) {
+Status ReadGpt(ByteSource& disk, std::vector<Partition>& partitions, DriveProblem& note) {
   std::vector<uint8_t> entries;
   uint32_t count = 0;
   uint32_t entry_bytes = 0;
@@ -163,7 +163,7 @@ Status ReadGpt(ByteSource& disk, std::vector<Partition>& partitions, std::string
     // The backup header is the disk's last sector, its entries before it.
     uint64_t last = disk.size() / kSectorBytes - 1;
     if (!ReadGptCopy(disk, last, entries, count, entry_bytes, status)) return status.ok() ? Bad() : status;
-    note = "the disk's primary GPT is damaged: its backup at the end of the disk was read";
+    note = DriveProblem{DriveProblemKind::kGptBackupRead};
   }
   static const uint8_t kUnused[16] = {};
   for (uint32_t i = 0; i < count; ++i) {
@@ -189,13 +189,13 @@ Status ReadGpt(ByteSource& disk, std::vector<Partition>& partitions, std::string
 }  // namespace
 
 Status ReadPartitions(ByteSource& disk, std::vector<Partition>& partitions) {
-  std::string note;
+  DriveProblem note;
   return ReadPartitions(disk, partitions, note);
 }
 
-Status ReadPartitions(ByteSource& disk, std::vector<Partition>& partitions, std::string& note) {
+Status ReadPartitions(ByteSource& disk, std::vector<Partition>& partitions, DriveProblem& note) {
   partitions.clear();
-  note.clear();
+  note = {};
   Status status = disk.Open();
   if (!status.ok()) return status;
   uint8_t sector[kSectorBytes];

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/volumes/byte_source.h"
+#include "host/volumes/drive_problem.h"
 #include "host/volumes/fat_layout.h"
 
 namespace host {
@@ -34,10 +35,10 @@ struct Partition {
 // The disk's partitions in table order (primary, then the logical drives in
 // chain order); none when the first sector holds no partition table.
 Status ReadPartitions(ByteSource& disk, std::vector<Partition>& partitions);
-// The same, with a line for the user where the disk was read other than as
+// The same, with a note for the user where the disk was read other than as
 // it should be (a GPT read from its backup, as its primary copy is damaged),
-// else empty.
-Status ReadPartitions(ByteSource& disk, std::vector<Partition>& partitions, std::string& note);
+// else none.
+Status ReadPartitions(ByteSource& disk, std::vector<Partition>& partitions, DriveProblem& note);
 
 // The order DOS gave drive letters to the FAT partitions of several disks:
 // each disk's first primary one, then each disk's logical drives, then the

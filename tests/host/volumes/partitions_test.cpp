@@ -197,10 +197,10 @@ TEST_F(PartitionsTest, AGptIsReadAsFdiskReadsIt) {
     std::string before = FileHash(gpt);
     host::ImageFile file(gpt);
     std::vector<host::Partition> partitions;
-    std::string note;
+    host::DriveProblem note;
     host::Status status = host::ReadPartitions(file, partitions, note);
     EXPECT_EQ(status.ok(), d.readable);
-    EXPECT_EQ(note.empty(), !d.backup_read) << note;
+    EXPECT_EQ(note.empty(), !d.backup_read) << host::DriveProblemText(note);
     std::vector<std::string> problems;
     host::MakeDriveVolumes({{'0', gpt}}, dir_.path(), &problems);
     // The line names the disk after the letter.
