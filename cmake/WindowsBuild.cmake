@@ -5,7 +5,7 @@
 # statically: nothing but Windows' own DLLs beside it. It is the core, the
 # terminal home's portable rooms (the screen model and renderer, the clock's
 # ticks, the emulated DOS kernel and the image volumes) and src/windows,
-# which holds what is Windows' own; the POSIX files are left out by name.
+# which holds what is Windows' own; each source is listed by name.
 # Beside it, volquill-windows.zip holds the program and its manual as text.
 include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Warnings.cmake)
@@ -21,30 +21,42 @@ set(VOLQUILL_WINDOWS_HOST_SOURCES
   ${_host}/terminal/screen_model.cpp ${_host}/terminal/renderer.cpp ${_host}/terminal/display.cpp
   ${_host}/terminal/blink_mode.cpp
   ${_host}/events/tick_clock.cpp ${_host}/events/blinking_clock.cpp ${_host}/events/instant_waits.cpp)
-file(GLOB _portable CONFIGURE_DEPENDS
-  ${_host}/charset/*.cpp ${_host}/volumes/*.cpp ${_host}/containers/without/*.cpp)
-# POSIX files with a sibling in src/windows/drives (image_file, image_open,
-# shared_work_here).
-list(FILTER _portable EXCLUDE REGEX "/(image_file|image_open|shared_work_threads)\\.cpp$")
-# The kernel without its drive table, which is the host's: Windows' drives
-# are made in src/windows/drives (with start_place, the table's choice).
-foreach(name dos_kernel dos_path find_record listing_cache drive_problems)
-  list(APPEND _portable ${_host}/kernel/${name}.cpp)
+# The portable rooms: the charset, the image volumes (image_file,
+# image_open and shared_work_threads are POSIX files with siblings in
+# src/windows/drives), the kernel without its drive table (Windows' drives
+# are made in src/windows/drives, with start_place, the table's choice), the
+# containers' own readers that stand on no library and the stand-ins of
+# those that do, which this build has not.
+foreach(name charset/cp437 charset/utf8_decoder
+             volumes/dos_entry volumes/dos_names volumes/dos_time volumes/drive_problem
+             volumes/drive_status volumes/fat_layout volumes/fat_volume volumes/iso_volume
+             volumes/partitions volumes/window_source
+             kernel/dos_kernel kernel/dos_path kernel/find_record kernel/listing_cache
+             kernel/drive_problems
+             containers/container_format containers/disk_image_probe containers/cfi_probe
+             containers/imd_source containers/memory_source containers/open_container
+             containers/without/archive_source containers/without/dsk_source
+             containers/without/qcow_source containers/without/vhd_source
+             containers/without/vmdk_source)
+  list(APPEND VOLQUILL_WINDOWS_HOST_SOURCES ${_host}/${name}.cpp)
 endforeach()
-# The containers' own readers that stand on no library; the library-backed
-# ones, which this build has not, come as their stand-ins from without/.
-foreach(name container_format disk_image_probe cfi_probe imd_source memory_source open_container)
-  list(APPEND _portable ${_host}/containers/${name}.cpp)
-endforeach()
-list(APPEND VOLQUILL_WINDOWS_HOST_SOURCES ${_portable})
-file(GLOB_RECURSE VOLQUILL_WINDOWS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/windows/*.cpp)
+set(_windows ${CMAKE_SOURCE_DIR}/src/windows)
+set(VOLQUILL_WINDOWS_SOURCES
+  ${_windows}/console/console_cells.cpp ${_windows}/console/console_events.cpp
+  ${_windows}/console/console_keys.cpp ${_windows}/console/console_session.cpp
+  ${_windows}/drives/drive_list.cpp ${_windows}/drives/image_file.cpp
+  ${_windows}/drives/image_open.cpp ${_windows}/drives/path_argument.cpp
+  ${_windows}/drives/shared_work_here.cpp ${_windows}/drives/start_place.cpp
+  ${_windows}/drives/windows_drives.cpp ${_windows}/drives/windows_folder_volume.cpp
+  ${_windows}/system/standard_handles.cpp ${_windows}/system/wide_text.cpp
+  ${_windows}/process_arguments.cpp ${_windows}/windows_help.cpp ${_windows}/windows_main.cpp
+  ${_windows}/windows_process.cpp ${_windows}/windows_time.cpp)
 
 add_executable(volquill ${VOLQUILL_CORE_SOURCES} ${VOLQUILL_WINDOWS_HOST_SOURCES}
                ${VOLQUILL_WINDOWS_SOURCES})
 target_include_directories(volquill PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(volquill PRIVATE VOLQUILL_VERSION="${VOLQUILL_VERSION}"
                            UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
-# What MinGW's C library lacks of what the shared rooms use, before every file.
 # What MinGW's C library lacks of what the shared rooms use: before every
 # file, and as stand-ins for two POSIX headers (src/windows/posix).
 target_compile_options(volquill PRIVATE -include ${CMAKE_SOURCE_DIR}/src/windows/mingw_compat.h
