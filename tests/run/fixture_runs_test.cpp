@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,8 +181,9 @@ class FolderRuns : public ::testing::Test {
   }
 
   // The free space of a host file system changes while other programs
-  // write there: a run whose free bytes (and nothing else) match neither
-  // what stat -f said before nor after it is run again.
+  // write there: the free bytes a run shows are right where they lie
+  // between what stat -f said before and after it; a run whose free bytes
+  // (and nothing else) are outside both is run again.
   void RunOver(const std::string& root) {
     Tale want;
     want.active_drive = "D:";
@@ -193,6 +196,12 @@ class FolderRuns : public ::testing::Test {
       run_test::FolderSpace after = run_test::SpaceOf(root);
       run_test::FolderFigures(before, want);
       if (!PageTwoAsTold(run, want)) run_test::FolderFigures(after, want);
+      if (!PageTwoAsTold(run, want) && before.block == after.block && before.total == after.total) {
+        std::optional<uint64_t> shown = FreeBytesShown(run);
+        uint64_t low = std::min(before.available, after.available) * before.block;
+        uint64_t high = std::max(before.available, after.available) * before.block;
+        if (shown && *shown >= low && *shown <= high) want.free_bytes = run_test::FreeShown(*shown);
+      }
       if (attempt < 10 && !PageTwoAsTold(run, want) && OnlyTheFreeBytesDiffer(run, want)) continue;
       ExpectPages(run, want);
       EXPECT_EQ(run.after, run.before);
@@ -203,6 +212,22 @@ class FolderRuns : public ::testing::Test {
   static bool PageTwoAsTold(WholeRun& run, const Tale& tale) {
     return run.platform.key_waits.size() == 2 &&
            run.platform.key_waits[1].cells == run_test::Expect(tale).page_two;
+  }
+
+  // Row 16 from column 63 holds the free bytes, their digits grouped.
+  static std::optional<uint64_t> FreeBytesShown(WholeRun& run) {
+    if (run.platform.key_waits.size() != 2) return std::nullopt;
+    const run_test::Cells& shown = run.platform.key_waits[1].cells;
+    uint64_t bytes = 0;
+    bool any = false;
+    for (int column = 63; column <= 78; ++column) {
+      uint8_t c = shown[15][column - 1].character;
+      if (c < '0' || c > '9') continue;
+      bytes = bytes * 10 + (c - '0');
+      any = true;
+    }
+    if (!any) return std::nullopt;
+    return bytes;
   }
 
   // Row 16 from column 63 holds the free bytes.
