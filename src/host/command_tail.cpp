@@ -47,4 +47,13 @@ std::string CommandTailFromArguments(int argc, char** argv, int first) {
   return CommandTailFromText(joined);
 }
 
+int CopyCommandTail(const std::string& tail, uint8_t* bytes, int capacity) {
+  int count = 0;
+  for (char c : tail) {
+    if (count == capacity || count == kCommandTailCapacity) break;
+    bytes[count++] = static_cast<uint8_t>(c);
+  }
+  return count;
+}
+
 }  // namespace host

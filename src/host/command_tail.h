@@ -5,6 +5,7 @@
 // page 437, at most 127 bytes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace host {
@@ -18,5 +19,9 @@ std::string CommandTailFromArguments(int argc, char** argv, int first = 1);
 
 // The same for text already joined.
 std::string CommandTailFromText(const std::string& utf8);
+
+// The tail's bytes into a buffer of capacity bytes, as DOS's PSP holds
+// them (at most kCommandTailCapacity); how many were copied.
+int CopyCommandTail(const std::string& tail, uint8_t* bytes, int capacity);
 
 }  // namespace host

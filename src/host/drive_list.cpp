@@ -3,20 +3,10 @@
 #include "host/drive_list.h"
 
 #include "host/kernel/drive_opening.h"
+#include "host/thousands.h"
 
 namespace host {
 namespace {
-
-// Thousands separated by commas, as the tale writes its acres.
-std::string Grouped(uint64_t number) {
-  std::string digits = std::to_string(number);
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
 
 // "raw image", "VHD image", "archive".
 std::string ContainerText(const std::string& container) {
@@ -68,7 +58,7 @@ std::string DriveLine(char letter, const std::string& path, const std::string& w
     Status status = drive.volume->DiskFree(free);
     if (status.ok()) {
       what += ", ";
-      what += Grouped(free.total_clusters * free.sectors_per_cluster * free.bytes_per_sector);
+      what += WithThousands(free.total_clusters * free.sectors_per_cluster * free.bytes_per_sector);
       what += " bytes";
     } else if (problem.empty()) {
       problem = {DriveProblemKind::kFileSystemDamaged, {}};

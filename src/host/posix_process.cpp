@@ -27,23 +27,7 @@ PosixProcess::PosixProcess(ScreenModel& screen, ProcessSettings settings,
       last_words_(std::move(last_words)) {}
 
 int PosixProcess::CommandTail(uint8_t* bytes, int capacity) {
-  int count = 0;
-  for (char c : settings_.command_tail) {
-    if (count == capacity || count == kCommandTailCapacity) break;
-    bytes[count++] = static_cast<uint8_t>(c);
-  }
-  return count;
-}
-
-void PosixProcess::KeepLastLine(const std::string& text) {
-  for (char c : text) {
-    if (c != '\n') {
-      line_ += c;
-      continue;
-    }
-    if (!line_.empty()) last_line_ = std::move(line_);
-    line_.clear();
-  }
+  return CopyCommandTail(settings_.command_tail, bytes, capacity);
 }
 
 void PosixProcess::WriteStdout(const uint8_t* bytes, int count) {
@@ -52,7 +36,7 @@ void PosixProcess::WriteStdout(const uint8_t* bytes, int count) {
     // A tale that cannot be told to its reader any more ends here, in
     // order: every later line would go the same way.
     if (!WriteToStdout(text)) End(kOutputFailedStatus);
-    if (settings_.failures_to_stderr) KeepLastLine(text);
+    if (settings_.failures_to_stderr) last_line_.Keep(text);
     return;
   }
   // DOS's console device: at the cursor, in the cells' own colours.
@@ -75,8 +59,8 @@ void PosixProcess::Exit(uint8_t status) {
   before_exit_ = nullptr;
   // Only the error stop ends the tale with a status other than 0, and the
   // last line it wrote is the error's.
-  if (status != 0 && settings_.failures_to_stderr && !last_line_.empty()) {
-    (void)WriteAll(STDERR_FILENO, DiagnosticText(Diagnostic::kErrorStop, last_line_));
+  if (status != 0 && settings_.failures_to_stderr && !last_line_.last().empty()) {
+    (void)WriteAll(STDERR_FILENO, DiagnosticText(Diagnostic::kErrorStop, last_line_.last()));
   }
   End(status);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "host/last_line.h"
 #include "host/terminal/glyph_table.h"
 #include "host/terminal/screen_model.h"
 #include "pc/process.h"
@@ -54,14 +55,12 @@ class PosixProcess final : public pc::Process {
  private:
   // Exit() without the report of the last line.
   [[noreturn]] void End(uint8_t status);
-  void KeepLastLine(const std::string& text);
 
   ScreenModel& screen_;
   ProcessSettings settings_;
   std::function<void()> before_exit_;
   std::function<void()> last_words_;
-  std::string line_;       // of the redirected text, since its last line end
-  std::string last_line_;  // the last one that was not empty
+  LastLine last_line_;  // of the redirected text
   bool break_checking_ = false;  // DOS starts with BREAK OFF
 };
 

@@ -26,30 +26,14 @@ WindowsProcess::WindowsProcess(host::ScreenModel& screen, ProcessSettings settin
       last_words_(std::move(last_words)) {}
 
 int WindowsProcess::CommandTail(uint8_t* bytes, int capacity) {
-  int count = 0;
-  for (char c : settings_.command_tail) {
-    if (count == capacity || count == host::kCommandTailCapacity) break;
-    bytes[count++] = static_cast<uint8_t>(c);
-  }
-  return count;
-}
-
-void WindowsProcess::KeepLastLine(const std::string& text) {
-  for (char c : text) {
-    if (c != '\n') {
-      line_ += c;
-      continue;
-    }
-    if (!line_.empty()) last_line_ = std::move(line_);
-    line_.clear();
-  }
+  return host::CopyCommandTail(settings_.command_tail, bytes, capacity);
 }
 
 void WindowsProcess::WriteStdout(const uint8_t* bytes, int count) {
   if (settings_.stdout_redirected) {
     std::string text = host::RedirectedText(bytes, count);
     if (!WriteToStdout(text)) End(kOutputFailedStatus);
-    if (settings_.failures_to_stderr) KeepLastLine(text);
+    if (settings_.failures_to_stderr) last_line_.Keep(text);
     return;
   }
   for (int i = 0; i < count; ++i) screen_.Teletype(bytes[i]);
@@ -67,8 +51,8 @@ int WindowsProcess::ReadStdin() {
 void WindowsProcess::Exit(uint8_t status) {
   if (before_exit_) before_exit_();
   before_exit_ = nullptr;
-  if (status != 0 && settings_.failures_to_stderr && !last_line_.empty()) {
-    WriteToStderr(host::DiagnosticText(host::Diagnostic::kErrorStop, last_line_));
+  if (status != 0 && settings_.failures_to_stderr && !last_line_.last().empty()) {
+    WriteToStderr(host::DiagnosticText(host::Diagnostic::kErrorStop, last_line_.last()));
   }
   End(status);
 }

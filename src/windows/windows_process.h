@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "host/last_line.h"
 #include "host/terminal/screen_model.h"
 #include "pc/process.h"
 
@@ -45,14 +46,12 @@ class WindowsProcess final : public pc::Process {
 
  private:
   [[noreturn]] void End(uint8_t status);
-  void KeepLastLine(const std::string& text);
 
   host::ScreenModel& screen_;
   ProcessSettings settings_;
   std::function<void()> before_exit_;
   std::function<void()> last_words_;
-  std::string line_;
-  std::string last_line_;
+  host::LastLine last_line_;  // of the redirected text
   bool break_checking_ = false;
 };
 

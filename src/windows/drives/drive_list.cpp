@@ -4,18 +4,10 @@
 
 #include <cstdint>
 
+#include "host/thousands.h"
+
 namespace windows {
 namespace {
-
-std::string Grouped(uint64_t number) {
-  std::string digits = std::to_string(number);
-  std::string grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-    grouped += digits[i];
-  }
-  return grouped;
-}
 
 // The problem line MakeDrives made for the letter, less its "drive X: ".
 std::string ProblemOf(char letter, const std::vector<std::string>& problems) {
@@ -48,7 +40,7 @@ std::string DriveListText(host::DriveVolumes& volumes, const std::map<char, std:
     if (status.ok()) {
       const uint64_t bytes =
           free.total_clusters * free.sectors_per_cluster * free.bytes_per_sector;
-      text += ", " + Grouped(bytes) + " bytes";
+      text += ", " + host::WithThousands(bytes) + " bytes";
     } else {
       text += ", not ready";
     }
