@@ -59,6 +59,7 @@ set(VOLQUILL_HOST_SOURCES
   ${VOLQUILL_ROOT}/src/host/containers/open_container.cpp
   ${VOLQUILL_ROOT}/src/host/containers/sha256.cpp
   ${VOLQUILL_ROOT}/src/host/containers/teledisk_unpack.cpp
+  ${VOLQUILL_ROOT}/src/host/containers/vhd_disk.cpp
   ${VOLQUILL_ROOT}/src/host/diagnostics.cpp
   ${VOLQUILL_ROOT}/src/host/drive_argument.cpp
   ${VOLQUILL_ROOT}/src/host/drive_list.cpp

@@ -34,7 +34,7 @@ foreach(name charset/cp437 charset/utf8_decoder
              kernel/dos_kernel kernel/dos_path kernel/find_record kernel/listing_cache
              kernel/drive_problems
              containers/container_format containers/disk_image_probe containers/cfi_probe
-             containers/imd_source containers/memory_source containers/open_container
+             containers/imd_source containers/memory_source containers/open_container containers/vhd_disk
              containers/without/archive_source containers/without/dsk_source
              containers/without/qcow_source containers/without/vhd_source
              containers/without/vmdk_source)

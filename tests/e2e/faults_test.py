@@ -334,6 +334,8 @@ SPOIL_BACKUP_GPT = ("printf '\\125' | dd of=disk.img bs=1 seek=$(( $(stat -c %s 
 # The program and its readers as an install lays them out, in the case's folder.
 INSTALLED = 'mkdir -p bin lib/volquill/readers && cp "$PROGRAM" bin/ && cp "$READERS"/*.so lib/volquill/readers/'
 VHD = "qemu-img convert -O vpc floppy.img floppy.vhd"
+# A format only a reader module reads (a plain VHD the program reads itself).
+VHDX = "qemu-img convert -O vhdx floppy.img floppy.vhdx"
 
 
 def digests(folder):
@@ -512,16 +514,16 @@ CASES = {
                "mkdir cd && echo x > cd/A.TXT && genisoimage -quiet -o cd.iso cd && "
                "printf '\\377\\377\\377\\377\\377\\377\\377\\377' | "
                "dd of=cd.iso bs=1 seek=32848 conv=notrunc status=none", {"D": "cd.iso"}, None),
-           "reader module cut short": (f"{INSTALLED} && {VHD} && truncate -s 16384 lib/volquill/readers/vhd.so",
-                                       {"D": "floppy.vhd"}, "!readers/vhd.so: not this program's",
+           "reader module cut short": (f"{INSTALLED} && {VHDX} && truncate -s 16384 lib/volquill/readers/vhd.so",
+                                       {"D": "floppy.vhdx"}, "!readers/vhd.so: not this program's",
                                        {"program": "bin/volquill"}),
-           "reader module a FIFO": (f"{INSTALLED} && {VHD} && rm lib/volquill/readers/vhd.so && "
-                                    "mkfifo lib/volquill/readers/vhd.so", {"D": "floppy.vhd"},
+           "reader module a FIFO": (f"{INSTALLED} && {VHDX} && rm lib/volquill/readers/vhd.so && "
+                                    "mkfifo lib/volquill/readers/vhd.so", {"D": "floppy.vhdx"},
                                     "!readers/vhd.so: not this program's", {"program": "bin/volquill"}),
            "reader module of another reader": (
-               f"{INSTALLED} && {VHD} && cp lib/volquill/readers/archive.so lib/volquill/readers/vhd.so",
-               {"D": "floppy.vhd"}, "!readers/vhd.so: not this program's", {"program": "bin/volquill"}),
-           "program copied away from its readers": (f'mkdir bin && cp "$PROGRAM" bin/ && {VHD}', {"D": "floppy.vhd"},
+               f"{INSTALLED} && {VHDX} && cp lib/volquill/readers/archive.so lib/volquill/readers/vhd.so",
+               {"D": "floppy.vhdx"}, "!readers/vhd.so: not this program's", {"program": "bin/volquill"}),
+           "program copied away from its readers": (f'mkdir bin && cp "$PROGRAM" bin/ && {VHDX}', {"D": "floppy.vhdx"},
                                                     "!/lib/volquill/readers/vhd.so: not found beside the program",
                                                     {"program": "bin/volquill"}),
        }.items()},

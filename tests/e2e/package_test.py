@@ -79,14 +79,15 @@ def gunzip_text(path):
         return f.read()
 
 
-def tells_a_vhd(program, folder):
-    """The status and error lines of a run of program over a VHD disk (a
-    floppy's FAT in Virtual PC's container), its screen left unwatched."""
+def tells_a_vhdx(program, folder):
+    """The status and error lines of a run of program over a VHDX disk (a
+    floppy's FAT in Hyper-V's container, which only the VHD/VHDX reader
+    module reads), its screen left unwatched."""
     image = os.path.join(folder, "floppy.img")
-    vhd = os.path.join(folder, "floppy.vhd")
+    vhd = os.path.join(folder, "floppy.vhdx")
     if not os.path.exists(vhd):
         subprocess.run(["mkfs.fat", "-C", image, "1440"], check=True, capture_output=True)
-        subprocess.run(["qemu-img", "convert", "-O", "vpc", image, vhd], check=True, capture_output=True)
+        subprocess.run(["qemu-img", "convert", "-O", "vhdx", image, vhd], check=True, capture_output=True)
     result = subprocess.run([program, "A:"], stdin=subprocess.DEVNULL, capture_output=True, timeout=60,
                             env=dict(os.environ, VOLQUILL_DRIVE_A=vhd))
     return result.returncode, result.stderr.decode(errors="replace").strip()
@@ -174,17 +175,17 @@ class InstallTest(unittest.TestCase):
         prefix = os.path.join(self.folder, "prefix")
         self.assertEqual(run("cmake", "--install", BUILD, "--prefix", prefix).returncode, 0)
         program = os.path.join(prefix, "bin", "volquill")
-        self.assertEqual(tells_a_vhd(program, self.folder), (0, ""))
+        self.assertEqual(tells_a_vhdx(program, self.folder), (0, ""))
         # A module that is not the build's is not loaded, and a missing one
         # is said to be missing, never a format the build left out.
         module = os.path.join(prefix, "lib", "volquill", "readers", "vhd.so")
         with open(module, "wb") as f:
             f.write(b"not a module")
-        status, errors = tells_a_vhd(program, self.folder)
+        status, errors = tells_a_vhdx(program, self.folder)
         self.assertEqual(status, 1)
         self.assertIn(f"the VHD/VHDX reader {module}: not this program's", errors.replace("/bin/../", "/"))
         os.remove(module)
-        status, errors = tells_a_vhd(program, self.folder)
+        status, errors = tells_a_vhdx(program, self.folder)
         self.assertEqual(status, 1)
         self.assertIn(f"the VHD/VHDX reader {module}: not found beside the program", errors.replace("/bin/../", "/"))
 
@@ -321,13 +322,13 @@ class PackageTest(unittest.TestCase):
         address = re.search(r"<(.+)>", self.field("volquill", "Maintainer")).group(1)
         self.assertEqual(help_lines[-1], f"Report bugs to: {address}")
 
-    def test_unpacked_program_reads_a_vhd_through_its_module(self):
+    def test_unpacked_program_reads_a_vhdx_through_its_module(self):
         program = os.path.join(self.unpacked, "usr", "bin", "volquill")
-        self.assertEqual(tells_a_vhd(program, self.folder), (0, ""))
+        self.assertEqual(tells_a_vhdx(program, self.folder), (0, ""))
 
-    def test_the_program_alone_names_the_package_that_reads_a_vhd(self):
+    def test_the_program_alone_names_the_package_that_reads_a_vhdx(self):
         program = os.path.join(self.alone, "usr", "bin", "volquill")
-        status, errors = tells_a_vhd(program, self.folder)
+        status, errors = tells_a_vhdx(program, self.folder)
         self.assertEqual(status, 1)
         self.assertIn("VHD/VHDX reader", errors)
         self.assertIn("(the Debian package volquill-readers holds it)", errors)

@@ -202,8 +202,8 @@ class Drives(unittest.TestCase):
 
     def test_a_container_left_out(self):
         image = make_floppy(self.folder)
-        vhd = os.path.join(self.folder, "floppy.vhd")
-        subprocess.run(["qemu-img", "convert", "-O", "vpc", image, vhd], check=True)
+        vhd = os.path.join(self.folder, "floppy.vhdx")
+        subprocess.run(["qemu-img", "convert", "-O", "vhdx", image, vhd], check=True)
         run = wine("D:", env={"VOLQUILL_DRIVE_D": wine_path(vhd)}, input_bytes=KEYS)
         self.assertEqual(run.returncode, 1)
         self.assertIn(f"volquill: drive D: {wine_path(vhd)}: the program was built without VHD/VHDX "

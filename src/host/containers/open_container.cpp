@@ -8,6 +8,7 @@
 
 #include "host/containers/cfi_probe.h"
 #include "host/containers/container_readers.h"
+#include "host/containers/vhd_disk.h"
 #include "host/volumes/image_file.h"
 #include "host/volumes/iso_volume.h"
 
@@ -70,7 +71,11 @@ OpenedDisk OpenContainer(const std::string& path) {
   switch (FormatOf(ends, *file)) {
     case ContainerFormat::kRaw:
       return OpenedDisk::Of(std::move(file));
-    case ContainerFormat::kVhd:
+    case ContainerFormat::kVhd: {
+      OpenedDisk plain;
+      if (OpenPlainVhd(file, plain)) return plain;
+      return Through(g_library_readers.vhd, "VHD/VHDX", path);
+    }
     case ContainerFormat::kVhdx:
       return Through(g_library_readers.vhd, "VHD/VHDX", path);
     case ContainerFormat::kQcow:

@@ -205,10 +205,11 @@ struct Damage {
 
 constexpr Damage kDamages[] = {
     {"cut.vhd", "qemu-img convert -O vpc $D cut.vhd && truncate -s 8192 cut.vhd", "drive D: the VHD image is damaged or incomplete"},
-    // The block table of a dynamic VHD begins at 1,536: every entry points past the end.
+    // The block table of a dynamic VHD begins at 1,536: every entry points
+    // past the end, which is said when the drive is mapped.
     {"table.vhd", "qemu-img convert -O vpc $D table.vhd && "
                   "printf '\\x7f\\xff\\xff\\xf0%.0s' $(seq 64) | dd of=table.vhd bs=1 seek=1536 conv=notrunc status=none",
-     ""},
+     "drive D: the VHD image is damaged or incomplete"},
     {"cut.qcow2", "qemu-img convert -O qcow2 $D cut.qcow2 && truncate -s 4096 cut.qcow2",
      "drive D: the qcow image is damaged or incomplete"},
     {"orphan.qcow2", "qemu-img convert -O qcow2 $D gone.qcow2 && "
