@@ -103,6 +103,7 @@ set(VOLQUILL_HOST_SOURCES
   ${VOLQUILL_ROOT}/src/host/terminal/terminfo_database.cpp
   ${VOLQUILL_ROOT}/src/host/usage.cpp
   ${VOLQUILL_ROOT}/src/host/volumes/dos_entry.cpp
+  ${VOLQUILL_ROOT}/src/host/volumes/listing_memory.cpp
   ${VOLQUILL_ROOT}/src/host/volumes/dos_names.cpp
   ${VOLQUILL_ROOT}/src/host/volumes/dos_time.cpp
   ${VOLQUILL_ROOT}/src/host/volumes/drive_problem.cpp

@@ -59,6 +59,7 @@ set(VOLQUILL_WEB_SOURCES
   ${CMAKE_SOURCE_DIR}/src/host/volumes/partitions.cpp
   ${CMAKE_SOURCE_DIR}/src/host/volumes/window_source.cpp
   ${CMAKE_SOURCE_DIR}/src/web/image_source.cpp
+  ${CMAKE_SOURCE_DIR}/src/web/listing_memory_here.cpp
   ${CMAKE_SOURCE_DIR}/src/web/page_clock.cpp
   ${CMAKE_SOURCE_DIR}/src/web/page_main.cpp
   ${CMAKE_SOURCE_DIR}/src/web/page_process.cpp

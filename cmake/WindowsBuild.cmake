@@ -28,7 +28,7 @@ set(VOLQUILL_WINDOWS_HOST_SOURCES
 # containers' own readers that stand on no library and the stand-ins of
 # those that do, which this build has not.
 foreach(name charset/cp437 charset/utf8_decoder
-             volumes/dos_entry volumes/dos_names volumes/dos_time volumes/drive_problem
+             volumes/dos_entry volumes/listing_memory volumes/dos_names volumes/dos_time volumes/drive_problem
              volumes/drive_status volumes/fat_layout volumes/fat_volume volumes/iso_volume
              volumes/partitions volumes/window_source
              kernel/dos_kernel kernel/dos_path kernel/find_record kernel/listing_cache

@@ -18,17 +18,16 @@ std::string Parent(const std::string& key, const std::string& name) {
   return key.empty() ? name : key + "/" + name;
 }
 
-host::DirEntry Entry(const std::string& host_name, const std::string& dos_name, uint8_t attributes,
-                     uint32_t size, int64_t modified) {
+host::DirEntry Entry(host::Listing& listing, const std::string& host_name, const std::string& dos_name,
+                     uint8_t attributes, uint32_t size, int64_t modified) {
   host::DirEntry entry;
-  entry.name = dos_name;
-  entry.fcb = host::ToFcb(dos_name);
+  entry.SetName(dos_name);
   entry.attributes = attributes;
   host::PackedTime packed = host::PackDosTime(static_cast<std::time_t>(modified));
   entry.time = packed.time;
   entry.date = packed.date;
   entry.size = size;
-  entry.host_name = host_name;
+  entry.place = listing.AddHostName(host_name);
   return entry;
 }
 
@@ -73,9 +72,12 @@ std::string PickedFolder::DirectoryKey(const host::DirPath& path) const {
 host::Status PickedFolder::ReadDirectory(const host::DirPath& path, host::Listing& listing) {
   auto found = directories_.find(DirectoryKey(path));
   if (found == directories_.end()) return host::Status::Error(pc::kPathNotFound);
-  listing.entries.clear();
+  listing = host::Listing();
+  listing.AddHostName({});
   if (!path.empty()) {
-    for (const char* dot : {".", ".."}) listing.entries.push_back(Entry({}, dot, host::kDirectory, 0, 0));
+    for (const char* dot : {".", ".."}) {
+      listing.entries.push_back(Entry(listing, {}, dot, host::kDirectory, 0, 0));
+    }
   }
   std::vector<std::string_view> names;
   for (const auto& [name, item] : found->second) names.emplace_back(name);
@@ -84,7 +86,7 @@ host::Status PickedFolder::ReadDirectory(const host::DirPath& path, host::Listin
   for (const auto& [name, item] : found->second) {
     uint8_t attributes = item.directory ? host::kDirectory : host::kArchive;
     if (name.front() == '.') attributes |= host::kHidden;
-    listing.entries.push_back(Entry(name, dos_names[index++], attributes,
+    listing.entries.push_back(Entry(listing, name, dos_names[index++], attributes,
                                     item.directory ? 0 : item.size, item.modified));
   }
   listing.Index();

@@ -136,12 +136,12 @@ uint32_t DosSize(const struct stat& st) {
   return st.st_size > static_cast<off_t>(kLargestDosSize) ? kLargestDosSize : static_cast<uint32_t>(st.st_size);
 }
 
-void FillFromStat(const struct stat& st, Worker& worker, DirEntry& entry) {
+void FillFromStat(const struct stat& st, Worker& worker, std::string_view name, DirEntry& entry) {
   PackedTime packed = worker.times.Pack(st.st_mtime);
   entry.time = packed.time;
   entry.date = packed.date;
   entry.size = DosSize(st);
-  entry.attributes = AttributesFromMode(entry.host_name, st.st_mode);
+  entry.attributes = AttributesFromMode(name, st.st_mode);
 }
 
 // One entry: a stat that follows links, lstat for a link that leads
@@ -149,25 +149,26 @@ void FillFromStat(const struct stat& st, Worker& worker, DirEntry& entry) {
 // be examined at all is still there: a plain file (or what the listing's
 // type says), hidden for a leading dot. Its attribute byte holds the
 // listing's type on the way in.
-void ProbeOne(Worker& worker, DirEntry& entry) {
+void ProbeOne(Worker& worker, const Listing& listing, DirEntry& entry) {
   uint8_t listed_type = entry.attributes;
-  const char* name = entry.host_name.c_str();
+  HostNameText host_name = listing.HostName(entry);
+  const char* name = host_name.c_str();
   struct stat st;
   if (fstatat(worker.dir_fd, name, &st, 0) != 0) {
     int error_number = errno;
     if ((error_number == ENOENT || error_number == ELOOP) &&
         fstatat(worker.dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      FillFromStat(st, worker, entry);
+      FillFromStat(st, worker, host_name, entry);
     } else if (error_number == ENOENT && errno == ENOENT) {
       entry.attributes = kGoneMark;
     } else {
       entry.time = entry.date = 0;
       entry.size = 0;
-      entry.attributes = AttributesFromListing(entry.host_name, listed_type);
+      entry.attributes = AttributesFromListing(host_name, listed_type);
     }
     return;
   }
-  FillFromStat(st, worker, entry);
+  FillFromStat(st, worker, host_name, entry);
   std::optional<uint32_t> stored;
   if (worker.stored == StoredAttributes::kVfat) {
     stored = VfatAttributes(worker.dir_fd, name);
@@ -177,21 +178,32 @@ void ProbeOne(Worker& worker, DirEntry& entry) {
   if (stored) entry.attributes = MergeStoredAttributes(*stored, S_ISDIR(st.st_mode));
 }
 
-// The listing's entries after the dots, as the short names see them.
+// The listing's entries after the dots, as the short names see them. An
+// entry whose host name is its own DOS name has its FCB form already, and
+// keeps it: the probe's threads read it meanwhile.
 class EntrySlots final : public NameSlots {
  public:
-  EntrySlots(std::vector<DirEntry>& entries, size_t first) : entries_(entries), first_(first) {}
-  size_t Count() const override { return entries_.size() - first_; }
-  std::string_view HostName(size_t index) const override { return entries_[first_ + index].host_name; }
-  void SetDosName(size_t index, std::string_view dos_name, const Fcb& fcb) override {
-    DirEntry& entry = entries_[first_ + index];
-    entry.name = dos_name;
-    entry.fcb = fcb;
+  EntrySlots(Listing& listing, size_t first) : listing_(listing), first_(first) {}
+  size_t Count() const override { return listing_.entries.size() - first_; }
+  std::string_view HostName(size_t index) const override {
+    asked_ = listing_.HostName(listing_.entries[first_ + index]);
+    return asked_.view();
+  }
+  bool KnownDosName(size_t index, Fcb& fcb) const override {
+    const DirEntry& entry = listing_.entries[first_ + index];
+    if (entry.place != Listing::kHostNameIsDosName) return false;
+    fcb = entry.fcb;
+    return true;
+  }
+  void SetDosName(size_t index, std::string_view, const Fcb& fcb) override {
+    listing_.entries[first_ + index].fcb = fcb;
   }
 
  private:
-  std::vector<DirEntry>& entries_;
+  Listing& listing_;
   size_t first_;
+  // The name last asked for, which may be made from the FCB form.
+  mutable HostNameText asked_;
 };
 
 // The probe pass of one directory, shared by its threads: each takes the
@@ -200,7 +212,7 @@ class EntrySlots final : public NameSlots {
 // the others have begun.
 struct ProbePass {
   NameSlots* names = nullptr;
-  std::vector<DirEntry>* entries = nullptr;
+  Listing* listing = nullptr;
   size_t first = 0;
   std::atomic<size_t> next{0};
   int dir_fd = -1;
@@ -212,12 +224,12 @@ struct ProbePass {
     worker.dir_fd = fd;
     worker.dir_path = dir_path;
     worker.stored = stored;
-    size_t end = entries->size();
+    size_t end = listing->entries.size();
     for (;;) {
       size_t at = next.fetch_add(kEntriesPerTake, std::memory_order_relaxed) + first;
       if (at >= end) break;
       size_t stop = std::min(end, at + kEntriesPerTake);
-      for (size_t i = at; i < stop; ++i) ProbeOne(worker, (*entries)[i]);
+      for (size_t i = at; i < stop; ++i) ProbeOne(worker, *listing, listing->entries[i]);
     }
   }
 };
@@ -233,7 +245,7 @@ void RunWorker(ProbePass& pass) {
 void NameEntries(ProbePass& pass) { AssignShortNames(*pass.names); }
 
 void ProbeAll(ProbePass& pass, unsigned most_threads) {
-  size_t count = pass.entries->size() - pass.first;
+  size_t count = pass.listing->entries.size() - pass.first;
   unsigned threads = std::min<unsigned>(
       {UsableProcessors(), most_threads, static_cast<unsigned>(count / kEntriesPerThread + 1)});
   if (threads <= 1) {
@@ -254,22 +266,9 @@ void AddDotEntries(int dir_fd, DosTimePacker& times, Listing& listing) {
     PackedTime packed = times.Pack(st.st_mtime);
     entry.time = packed.time;
     entry.date = packed.date;
-    entry.name = dot;
-    entry.fcb = ToFcb(dot);
+    entry.SetName(dot);
     entry.attributes = kDirectory;
     listing.entries.push_back(std::move(entry));
-  }
-}
-
-// The entries of the block, each borrowing its name from it, in byte
-// order of the names; the attribute byte holds the listed type for now.
-void AddNamedEntries(const NameBlock& names, std::vector<DirEntry>& entries) {
-  std::vector<NamePlace> order = InByteOrder(names);
-  entries.reserve(entries.size() + order.size());
-  for (const NamePlace& place : order) {
-    DirEntry& entry = entries.emplace_back();
-    entry.attributes = place.TypeIn(names);
-    entry.host_name.Borrow(place.In(names));
   }
 }
 
@@ -277,19 +276,43 @@ void AddNamedEntries(const NameBlock& names, std::vector<DirEntry>& entries) {
 // name takes part in the aliases, only the wanted one is kept.
 class OneNameSlots final : public NameSlots {
  public:
-  OneNameSlots(const std::vector<std::string_view>& names, size_t wanted, std::string& dos_name)
-      : names_(names), wanted_(wanted), dos_name_(dos_name) {}
-  size_t Count() const override { return names_.size(); }
-  std::string_view HostName(size_t index) const override { return names_[index]; }
+  OneNameSlots(const Listing& listing, size_t wanted, std::string& dos_name)
+      : listing_(listing), wanted_(wanted), dos_name_(dos_name) {}
+  size_t Count() const override { return listing_.entries.size(); }
+  std::string_view HostName(size_t index) const override {
+    asked_ = listing_.HostName(listing_.entries[index]);
+    return asked_.view();
+  }
+  bool KnownDosName(size_t index, Fcb& fcb) const override {
+    const DirEntry& entry = listing_.entries[index];
+    if (entry.place != Listing::kHostNameIsDosName) return false;
+    fcb = entry.fcb;
+    if (index == wanted_) dos_name_ = entry.name().view();
+    return true;
+  }
   void SetDosName(size_t index, std::string_view dos_name, const Fcb&) override {
     if (index == wanted_) dos_name_ = dos_name;
   }
 
  private:
-  const std::vector<std::string_view>& names_;
+  const Listing& listing_;
   size_t wanted_;
   std::string& dos_name_;
+  mutable HostNameText asked_;
 };
+
+// The entry with this host name, in a listing in byte order of host
+// names after its dots; -1 if none.
+long FindByHostName(const Listing& listing, std::string_view host_name) {
+  const DirEntry* first = listing.entries.begin();
+  while (first != listing.entries.end() && listing.HostName(*first).empty()) ++first;
+  const DirEntry* found = std::lower_bound(first, listing.entries.end(), host_name,
+                                           [&](const DirEntry& entry, std::string_view name) {
+                                             return listing.HostName(entry).view() < name;
+                                           });
+  if (found == listing.entries.end() || listing.HostName(*found).view() != host_name) return -1;
+  return found - listing.entries.begin();
+}
 
 }  // namespace
 
@@ -323,24 +346,21 @@ Status FolderVolume::ReadDirectory(const DirPath& path, Listing& listing) {
   // no getxattrat.
   std::string dir_path = HostPath(path);
   if (dir_path.size() >= kDirectPathLimit) dir_path = DescriptorPath(fd);
-  NameBlock names;
-  Status status = ReadNames(dir.get(), names);
-  if (!status.ok()) return status;
-
-  listing.entries.clear();
+  listing = Listing();
   DosTimePacker times;
   if (!path.empty()) AddDotEntries(fd, times, listing);
   size_t first = listing.entries.size();
-  AddNamedEntries(names, listing.entries);
-  listing.name_block = std::move(names.bytes);
+  Status status = ReadNames(dir.get(), listing);
+  if (!status.ok()) return status;
+  SortByHostName(listing, first);
 
   ProbePass pass;
-  pass.entries = &listing.entries;
+  pass.listing = &listing;
   pass.first = first;
   pass.dir_fd = fd;
   pass.dir_path = &dir_path;
   pass.stored = StoredAttributesOf(fd);
-  EntrySlots slots(listing.entries, first);
+  EntrySlots slots(listing, first);
   pass.names = &slots;
   ProbeAll(pass, most_threads_);
 
@@ -351,6 +371,8 @@ Status FolderVolume::ReadDirectory(const DirPath& path, Listing& listing) {
     listing.entries.erase(gone, listing.entries.end());
     AssignShortNames(slots);
   }
+  listing.entries.shrink_to_fit();
+  listing.names.shrink_to_fit();
   listing.names_unique = true;
   listing.Index();
   return {};
@@ -365,15 +387,13 @@ Status FolderVolume::DosNameOf(const DirPath& path, const std::string& host_name
     close(fd);
     return Status::Fault(FaultFromErrno(error_number));
   }
-  NameBlock block;
-  Status status = ReadNames(dir.get(), block);
+  Listing names;
+  Status status = ReadNames(dir.get(), names);
   if (!status.ok()) return status;
-  std::vector<std::string_view> names;
-  names.reserve(block.count);
-  for (const NamePlace& place : InByteOrder(block)) names.push_back(place.In(block));
-  auto found = std::lower_bound(names.begin(), names.end(), std::string_view(host_name));
-  if (found == names.end() || *found != host_name) return Status::Error(pc::kFileNotFound);
-  OneNameSlots slots(names, static_cast<size_t>(found - names.begin()), dos_name);
+  SortByHostName(names, 0);
+  long found = FindByHostName(names, host_name);
+  if (found < 0) return Status::Error(pc::kFileNotFound);
+  OneNameSlots slots(names, static_cast<size_t>(found), dos_name);
   AssignShortNames(slots);
   return {};
 }

@@ -7,106 +7,148 @@
 #include <cerrno>
 #include <cstring>
 #include <span>
+#include <string_view>
 
 namespace host {
 namespace {
 
-// Eight bytes of a name from depth on as one big-endian number (those
-// past its end read as 0, which no name holds), so that comparing numbers
-// compares bytes. The block keeps kSpareBytes past its last name, so the
-// eight are read at once and those past the end masked off.
-uint64_t EightBytesAt(const char* name, size_t length, size_t depth) {
-  if (depth >= length) return 0;
+// Bytes the names always hold past the last one's NUL, which a read of
+// eight bytes at a time may take in.
+constexpr size_t kSpareBytes = 8;
+
+// An entry's host name, NUL-ended, with eight readable bytes past its
+// end: in the listing's names, or made from the FCB form into room.
+class NameText {
+ public:
+  NameText(const Listing& listing, const DirEntry& entry) {
+    if (entry.place != Listing::kHostNameIsDosName) {
+      text_ = listing.names.data() + entry.place;
+      return;
+    }
+    room_[FcbText(entry.fcb, room_)] = '\0';
+    text_ = room_;
+  }
+  NameText(const NameText&) = delete;
+  NameText& operator=(const NameText&) = delete;
+
+  const char* get() const { return text_; }
+
+ private:
+  char room_[ShortName::kCapacity + kSpareBytes] = {};
+  const char* text_ = nullptr;
+};
+
+// Until the probe fills them, an entry's time, date and size hold the
+// sort's key.
+void SetKey(DirEntry& entry, uint64_t key) {
+  entry.time = static_cast<uint16_t>(key >> 48);
+  entry.date = static_cast<uint16_t>(key >> 32);
+  entry.size = static_cast<uint32_t>(key);
+}
+
+uint64_t KeyOf(const DirEntry& entry) {
+  return uint64_t{entry.time} << 48 | uint64_t{entry.date} << 32 | entry.size;
+}
+
+// Eight bytes of a name from depth on as one big-endian number, those
+// from its NUL on read as 0 (which no name holds), so that comparing
+// numbers compares bytes. The name is at least depth long, and eight
+// bytes past its NUL can be read.
+uint64_t EightBytesAt(const char* name, size_t depth) {
   uint64_t chunk = 0;
   std::memcpy(&chunk, name + depth, 8);
+  uint64_t in_memory_order = chunk;
+  if constexpr (std::endian::native == std::endian::big) in_memory_order = __builtin_bswap64(chunk);
+  // The first NUL: the lowest byte of the memory-order word that is 0.
+  uint64_t zeros = (in_memory_order - 0x0101010101010101ull) & ~in_memory_order & 0x8080808080808080ull;
   if constexpr (std::endian::native == std::endian::little) chunk = __builtin_bswap64(chunk);
-  size_t left = length - depth;
-  if (left < 8) chunk &= ~uint64_t{0} << (8 * (8 - left));
-  return chunk;
+  if (zeros == 0) return chunk;
+  size_t length = static_cast<size_t>(std::countr_zero(zeros)) / 8;
+  return length == 0 ? 0 : chunk & ~uint64_t{0} << (8 * (8 - length));
 }
 
 // How many bytes from depth on every name of the run shares: a run of
 // names that begin alike ("IMG_2019...", "long name number ...") is then
 // sorted by the bytes where they differ, not sorted again for each eight
 // alike. Each name is at least depth long.
-size_t SharedLength(std::span<const NamePlace> keys, const char* block, size_t depth) {
-  const char* first = block + keys[0].offset + depth;
-  size_t shared = keys[0].length - depth;
-  for (size_t k = 1; k < keys.size() && shared != 0; ++k) {
-    const char* name = block + keys[k].offset + depth;
-    size_t most = std::min<size_t>(shared, keys[k].length - depth);
+size_t SharedLength(std::span<const DirEntry> run, const Listing& listing, size_t depth) {
+  NameText first_text(listing, run[0]);
+  const char* first = first_text.get() + depth;
+  size_t shared = std::strlen(first);
+  for (size_t k = 1; k < run.size() && shared != 0; ++k) {
+    NameText text(listing, run[k]);
+    const char* name = text.get() + depth;
     size_t same = 0;
-    while (same < most && name[same] == first[same]) ++same;
+    while (same < shared && name[same] == first[same]) ++same;
     shared = same;
   }
   return shared;
 }
 
 // Sorts by the eight bytes at depth, then each run that shares them by
-// the next eight. Names alike in a run's eight bytes all reach to depth + 8
-// (a shorter one would hold a 0 where the others hold a byte); two that
-// end there are the same name, which a damaged file system may list twice,
-// and are left as they are.
-void SortFrom(std::span<NamePlace> keys, const char* block, size_t depth) {
-  depth += SharedLength(keys, block, depth);
-  for (NamePlace& key : keys) key.chunk = EightBytesAt(block + key.offset, key.length, depth);
-  std::sort(keys.begin(), keys.end(), [](const NamePlace& a, const NamePlace& b) { return a.chunk < b.chunk; });
-  for (size_t first = 0; first < keys.size();) {
+// the next eight. Names alike in a run's eight bytes that are all name
+// bytes go on past them; where they hold a NUL the names end there and
+// are the same name, which a damaged file system may list twice, and are
+// left as they are.
+void SortFrom(std::span<DirEntry> run, const Listing& listing, size_t depth) {
+  depth += SharedLength(run, listing, depth);
+  for (DirEntry& entry : run) {
+    NameText text(listing, entry);
+    SetKey(entry, EightBytesAt(text.get(), depth));
+  }
+  std::sort(run.begin(), run.end(), [](const DirEntry& a, const DirEntry& b) { return KeyOf(a) < KeyOf(b); });
+  for (size_t first = 0; first < run.size();) {
+    uint64_t key = KeyOf(run[first]);
     size_t end = first + 1;
-    bool longer = keys[first].length > depth + 8;
-    while (end < keys.size() && keys[end].chunk == keys[first].chunk) {
-      longer = longer || keys[end].length > depth + 8;
-      ++end;
-    }
-    if (end - first > 1 && longer) SortFrom(keys.subspan(first, end - first), block, depth + 8);
+    while (end < run.size() && KeyOf(run[end]) == key) ++end;
+    bool goes_on = (key & 0xFF) != 0;
+    if (end - first > 1 && goes_on) SortFrom(run.subspan(first, end - first), listing, depth + 8);
     first = end;
+  }
+}
+
+// The later of two entries of one host name that is its own DOS name
+// keeps it among the names: the naming gives it an alias.
+void KeepRepeatedNames(Listing& listing, size_t first) {
+  for (size_t i = first + 1; i < listing.entries.size(); ++i) {
+    DirEntry& entry = listing.entries[i];
+    const DirEntry& before = listing.entries[i - 1];
+    // Entries that keep their names among the names have no FCB form yet,
+    // so only entries of the same own name meet here.
+    if (entry.place != Listing::kHostNameIsDosName || entry.fcb != before.fcb) continue;
+    entry.place = listing.AddHostName(entry.name().view());
   }
 }
 
 }  // namespace
 
-void NameBlock::Add(uint8_t type, std::string_view name) {
-  size_t need = size + name.size() + 2 + kSpareBytes;
-  if (need > capacity) {
-    size_t grown = std::max(need, capacity * 2 + 4096);
-    std::unique_ptr<char[]> bigger(new char[grown]);
-    if (size != 0) std::memcpy(bigger.get(), bytes.get(), size);
-    bytes = std::move(bigger);
-    capacity = grown;
-  }
-  bytes[size++] = static_cast<char>(type);
-  std::memcpy(bytes.get() + size, name.data(), name.size());
-  size += name.size();
-  bytes[size++] = '\0';
-  std::memset(bytes.get() + size, 0, kSpareBytes);
-  ++count;
-}
-
-Status ReadNames(DIR* dir, NameBlock& names) {
+Status ReadNames(DIR* dir, Listing& listing) {
+  if (listing.names.empty()) listing.names.push_back('\0');
   for (;;) {
     errno = 0;
     dirent* item = readdir(dir);
     if (item == nullptr) break;
     std::string_view name = item->d_name;
     if (name == "." || name == "..") continue;
-    names.Add(item->d_type, name);
+    DirEntry& entry = listing.entries.emplace_back();
+    entry.attributes = item->d_type;
+    if (IsOwnDosName(name, entry.fcb)) {
+      entry.place = Listing::kHostNameIsDosName;
+    } else {
+      entry.place = listing.AddHostName(name);
+    }
   }
   if (errno != 0) return Status::Fault(FaultFromErrno(errno));
   return {};
 }
 
-std::vector<NamePlace> InByteOrder(const NameBlock& names) {
-  std::vector<NamePlace> places;
-  if (names.count == 0) return places;
-  places.reserve(names.count);
-  const char* block = names.bytes.get();
-  for (size_t at = 0; at < names.size;) {
-    size_t length = std::strlen(block + at + 1);
-    places.push_back(NamePlace{static_cast<uint32_t>(at + 1), static_cast<uint32_t>(length)});
-    at += length + 2;
-  }
-  SortFrom(places, block, 0);
-  return places;
+void SortByHostName(Listing& listing, size_t first) {
+  if (listing.entries.size() - first < 2) return;
+  size_t end_of_names = listing.names.size();
+  for (size_t i = 0; i < kSpareBytes; ++i) listing.names.push_back('\0');
+  SortFrom(std::span<DirEntry>(listing.entries.begin() + first, listing.entries.end()), listing, 0);
+  listing.names.erase(listing.names.begin() + end_of_names, listing.names.end());
+  KeepRepeatedNames(listing, first);
 }
 
 }  // namespace host

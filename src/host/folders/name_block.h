@@ -1,53 +1,33 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-// The names of one host directory as its listing reads them: one block of
-// NUL-ended names, each after a byte of its listed type, and their order
-// as bytes. A directory of a hundred thousand names is sorted here, so the
-// sort moves small keys rather than entries, and compares eight bytes at a
-// time: names that share a long beginning ("IMG_2019...") cost a few
-// passes over that beginning, not a string comparison each time.
+// The names of one host directory as its listing reads them: an entry for
+// each, its host name among the listing's names (or, where it is its own
+// DOS name, kept once as the FCB form), and the entries put in byte order
+// of their host names. A directory of a million names is sorted here, in
+// place: the sort keeps each entry's key (eight bytes of its name) in the
+// entry's time, date and size, which the probe fills only later, and
+// compares eight bytes at a time, so that names sharing a long beginning
+// ("IMG_2019...") cost a few passes over it, not a string comparison each
+// time.
 #pragma once
 
 #include <dirent.h>
 
 #include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <string_view>
-#include <vector>
 
+#include "host/volumes/dos_entry.h"
 #include "host/volumes/drive_status.h"
 
 namespace host {
 
-struct NameBlock {
-  // Bytes the block always holds past its last name, which a read of
-  // eight bytes at a time may take in.
-  static constexpr size_t kSpareBytes = 8;
+// Appends every name of the directory but "." and ".." to the listing,
+// each entry's attribute byte holding the listed type for now.
+Status ReadNames(DIR* dir, Listing& listing);
 
-  std::unique_ptr<char[]> bytes;
-  size_t size = 0;
-  size_t capacity = 0;
-  size_t count = 0;
-
-  void Add(uint8_t type, std::string_view name);
-};
-
-// Every name of the directory but "." and "..".
-Status ReadNames(DIR* dir, NameBlock& names);
-
-// Where a name stands in its block.
-struct NamePlace {
-  uint32_t offset = 0;  // of its first byte; its type byte is just before
-  uint32_t length = 0;
-  // Eight of its bytes as the sort last compared them: the sort's own.
-  uint64_t chunk = 0;
-
-  std::string_view In(const NameBlock& names) const { return {names.bytes.get() + offset, length}; }
-  uint8_t TypeIn(const NameBlock& names) const { return static_cast<uint8_t>(names.bytes[offset - 1]); }
-};
-
-// The names of the block in byte order.
-std::vector<NamePlace> InByteOrder(const NameBlock& names);
+// Puts the entries from first on in byte order of their host names. Of
+// entries listed twice under one name (a damaged file system's), the
+// later ones keep their host name among the names, so that each can be
+// given an alias of its own.
+void SortByHostName(Listing& listing, size_t first);
 
 }  // namespace host

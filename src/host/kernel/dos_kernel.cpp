@@ -38,13 +38,13 @@ bool IsRefusal(const Status& status) {
 // The entry of a listing with this host name (host listings are in byte
 // order of host names after "." and ".."); -1 if none.
 long FindHostName(const Listing& listing, const std::string& host_name) {
-  auto first = listing.entries.begin();
-  while (first != listing.entries.end() && first->host_name.empty()) ++first;
-  auto found = std::lower_bound(first, listing.entries.end(), host_name,
-                                [](const DirEntry& entry, const std::string& name) {
-                                  return entry.host_name < name;
-                                });
-  if (found == listing.entries.end() || found->host_name != host_name) return -1;
+  const DirEntry* first = listing.entries.begin();
+  while (first != listing.entries.end() && listing.HostName(*first).empty()) ++first;
+  const DirEntry* found = std::lower_bound(first, listing.entries.end(), std::string_view(host_name),
+                                           [&](const DirEntry& entry, std::string_view name) {
+                                             return listing.HostName(entry).view() < name;
+                                           });
+  if (found == listing.entries.end() || listing.HostName(*found).view() != host_name) return -1;
   return found - listing.entries.begin();
 }
 
@@ -101,7 +101,7 @@ void DosKernel::NameCurrentDirectory(uint8_t drive_number) {
       long index = -1;
       if (Listed(drive_number, named, slot).ok()) index = FindHostName(slot->listing, step.host_name);
       if (index >= 0) {
-        step.dos_name = slot->listing.entries[static_cast<size_t>(index)].name;
+        step.dos_name = slot->listing.entries[static_cast<size_t>(index)].name().view();
       } else {
         step.dos_name = AssignShortNames({step.host_name}).front();
       }
@@ -177,10 +177,12 @@ Status DosKernel::Walk(uint8_t drive, const DosPath& path, DirPath& directory) {
     long index = slot->listing.Find(fcb);
     if (index < 0) return Status::Error(pc::kPathNotFound);
     const DirEntry& entry = slot->listing.entries[static_cast<size_t>(index)];
-    if (!(entry.attributes & kDirectory) || entry.name == "." || entry.name == "..") {
+    ShortName entry_name = entry.name();
+    if (!(entry.attributes & kDirectory) || entry_name == "." || entry_name == "..") {
       return Status::Error(pc::kPathNotFound);
     }
-    directory.push_back(PathStep{std::string(entry.name.view()), std::string(entry.host_name.view()), entry.first_cluster});
+    directory.push_back(PathStep{std::string(entry_name.view()),
+                                 std::string(slot->listing.HostName(entry).view()), entry.place});
   }
   return {};
 }
@@ -224,7 +226,7 @@ bool DosKernel::AnswerFromLastFound(const char* name, uint16_t& attributes) {
   // The census asks with the very name the search gave. Where every entry
   // has a name of its own, made together with its FCB form (a host
   // folder's), the same text is that entry and the first of its name.
-  if (slot->listing.names_unique && name[0] != '\0' && std::strcmp(name, entry.name.c_str()) == 0) {
+  if (slot->listing.names_unique && name[0] != '\0' && std::strcmp(name, entry.name().c_str()) == 0) {
     attributes = entry.attributes;
     return true;
   }
@@ -339,7 +341,7 @@ uint16_t DosKernel::FindNext() {
 
 uint16_t DosKernel::Continue(SearchState state, ListingCache::Slot& slot) {
   if (area_ == nullptr) return pc::kNoMoreFiles;
-  const std::vector<DirEntry>& entries = slot.listing.entries;
+  const auto& entries = slot.listing.entries;
   for (size_t i = state.next; i < entries.size(); ++i) {
     const DirEntry& entry = entries[i];
     if (!MaskAdmits(state.mask, entry.attributes) || !FcbMatches(state.pattern, entry.fcb)) {

@@ -59,8 +59,9 @@ void WriteFoundEntry(const DirEntry& entry, uint8_t* area) {
   record.SetTime(entry.time);
   record.SetDate(entry.date);
   record.SetSize(entry.size);
-  size_t length = std::min<size_t>(entry.name.size(), pc::FindRecord::kNameSize);
-  record.SetName(entry.name.data(), static_cast<int>(length));
+  ShortName name = entry.name();
+  size_t length = std::min<size_t>(name.size(), pc::FindRecord::kNameSize);
+  record.SetName(name.data(), static_cast<int>(length));
 }
 
 }  // namespace host

@@ -13,52 +13,34 @@ constexpr uint32_t kEmptySlot = 0xFFFFFFFF;
 
 }  // namespace
 
-HostName& HostName::operator=(const HostName& other) {
-  if (this == &other) return *this;
-  if (other.owned_) {
-    *this = other.view();
-  } else {
-    Release();
-    data_ = other.data_;
-    size_ = other.size_;
-  }
-  return *this;
+size_t FcbText(const Fcb& fcb, char* out) {
+  // Asked for every entry a search finds: whole parts copied, the blanks
+  // after them cut by the length.
+  size_t base = 8;
+  while (base > 0 && fcb[base - 1] == ' ') --base;
+  std::memcpy(out, fcb.data(), 8);
+  size_t extension = 3;
+  while (extension > 0 && fcb[8 + extension - 1] == ' ') --extension;
+  if (extension == 0) return base;
+  out[base] = '.';
+  std::memcpy(out + base + 1, fcb.data() + 8, 3);
+  return base + 1 + extension;
 }
 
-HostName& HostName::operator=(HostName&& other) noexcept {
-  if (this == &other) return *this;
-  Release();
-  data_ = other.data_;
-  size_ = other.size_;
-  owned_ = other.owned_;
-  other.data_ = nullptr;
-  other.size_ = 0;
-  other.owned_ = false;
-  return *this;
+ShortName ShortNameOf(const Fcb& fcb) {
+  ShortName name;
+  name.size_ = static_cast<uint8_t>(FcbText(fcb, name.text_));
+  name.text_[name.size_] = '\0';
+  return name;
 }
 
-HostName& HostName::operator=(std::string_view text) {
-  char* copy = new char[text.size() + 1];
-  std::memcpy(copy, text.data(), text.size());
-  copy[text.size()] = '\0';
-  Release();
-  data_ = copy;
-  size_ = static_cast<uint32_t>(text.size());
-  owned_ = true;
-  return *this;
-}
-
-void HostName::Borrow(std::string_view text) {
-  Release();
-  data_ = text.data();
-  size_ = static_cast<uint32_t>(text.size());
-}
-
-void HostName::Release() {
-  if (owned_) delete[] data_;
-  data_ = nullptr;
-  size_ = 0;
-  owned_ = false;
+uint32_t Listing::AddHostName(std::string_view name) {
+  if (names.empty()) names.push_back('\0');
+  if (name.empty()) return 0;
+  auto place = static_cast<uint32_t>(names.size());
+  names.append(name.data(), name.size());
+  names.push_back('\0');
+  return place;
 }
 
 void Listing::Index() {

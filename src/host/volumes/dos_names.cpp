@@ -177,64 +177,60 @@ AliasBasis BasisOf(std::string_view host_name) {
 
 constexpr int kMostDigits = 6;
 
-// The names a directory has handed out, by a 64-bit hash of their FCB
-// form in an open-addressing table: a directory of a hundred thousand
-// names would spend several times its names' size on a set of strings.
-// Two names of one hash, one chance in 2^64 for each pair, would only
-// give the second an alias.
+// The valid names a directory has handed out, by the entry that holds
+// each, in an open-addressing table of 32-bit slots sized once for the
+// names it will hold: each slot an entry number and, in the bits the
+// number leaves, a tag of the name's hash that spares reading the entry
+// back for names that only share a slot. A directory of a million names
+// keeps some 3 MB here, and nothing is hashed twice.
 class TakenNames {
  public:
-  explicit TakenNames(size_t expected) : slots_(std::bit_ceil(expected + expected / 2 + 2)) {}
+  TakenNames(size_t count, size_t expected, const NameSlots& slots)
+      : slots_(slots),
+        table_(expected + expected / 2 + 1, kEmpty),
+        number_bits_(static_cast<unsigned>(std::bit_width(count))),
+        tag_mask_(number_bits_ >= 32 ? 0 : ~uint32_t{0} << number_bits_) {}
 
   // false when the name was taken already.
-  bool Take(const Fcb& fcb) {
-    uint64_t hash = HashOf(fcb);
-    if ((count_ + 1) * 3 > slots_.size() * 2) Grow();
-    size_t mask = slots_.size() - 1;
-    size_t slot = static_cast<size_t>(hash) & mask;
-    while (slots_[slot] != kEmpty) {
-      if (slots_[slot] == hash) return false;
-      slot = (slot + 1) & mask;
+  bool Take(const Fcb& fcb, size_t index) {
+    uint64_t hash = FcbHash{}(fcb);
+    size_t slot = SlotOf(hash);
+    for (; table_[slot] != kEmpty; slot = Next(slot)) {
+      if (Holds(table_[slot], hash, fcb)) return false;
     }
-    slots_[slot] = hash;
-    ++count_;
+    table_[slot] = static_cast<uint32_t>(index + 1) | (TagOf(hash) & tag_mask_);
     return true;
   }
 
   bool Has(const Fcb& fcb) const {
-    uint64_t hash = HashOf(fcb);
-    size_t mask = slots_.size() - 1;
-    for (size_t slot = static_cast<size_t>(hash) & mask; slots_[slot] != kEmpty; slot = (slot + 1) & mask) {
-      if (slots_[slot] == hash) return true;
+    uint64_t hash = FcbHash{}(fcb);
+    for (size_t slot = SlotOf(hash); table_[slot] != kEmpty; slot = Next(slot)) {
+      if (Holds(table_[slot], hash, fcb)) return true;
     }
     return false;
   }
 
  private:
-  static constexpr uint64_t kEmpty = 0;
+  static constexpr uint32_t kEmpty = 0;
 
-  // The whole hash is kept: its high bits folded into the low ones that
-  // pick the slot, and never 0, which marks an empty slot.
-  static uint64_t HashOf(const Fcb& fcb) {
-    uint64_t hash = FcbHash{}(fcb);
-    hash ^= hash >> 29;
-    return hash == kEmpty ? 1 : hash;
+  size_t SlotOf(uint64_t hash) const {
+    return static_cast<size_t>((hash & 0xFFFFFFFF) * table_.size() >> 32);
+  }
+  size_t Next(size_t slot) const { return slot + 1 == table_.size() ? 0 : slot + 1; }
+  static uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+
+  bool Holds(uint32_t value, uint64_t hash, const Fcb& fcb) const {
+    if (((value ^ TagOf(hash)) & tag_mask_) != 0) return false;
+    return TakenFcb((value & ~tag_mask_) - 1) == fcb;
   }
 
-  void Grow() {
-    std::vector<uint64_t> old(slots_.size() * 2);
-    old.swap(slots_);
-    size_t mask = slots_.size() - 1;
-    for (uint64_t hash : old) {
-      if (hash == kEmpty) continue;
-      size_t slot = static_cast<size_t>(hash) & mask;
-      while (slots_[slot] != kEmpty) slot = (slot + 1) & mask;
-      slots_[slot] = hash;
-    }
-  }
+  // The name an entry took: a valid name's own FCB form.
+  Fcb TakenFcb(size_t index) const;
 
-  std::vector<uint64_t> slots_;
-  size_t count_ = 0;
+  const NameSlots& slots_;
+  std::vector<uint32_t> table_;
+  unsigned number_bits_;
+  uint32_t tag_mask_;
 };
 
 // A DOS name in both its forms, each made directly: FCB and text.
@@ -469,23 +465,50 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string_view>& h
   return names;
 }
 
+Fcb TakenNames::TakenFcb(size_t index) const {
+  DosForms name;
+  if (slots_.KnownDosName(index, name.fcb)) return name.fcb;
+  AsShortName(slots_.HostName(index), name);
+  return name.fcb;
+}
+
+bool IsOwnDosName(std::string_view host_name, Fcb& fcb) {
+  DosForms name;
+  if (!AsShortName(host_name, name) || name.Text() != host_name) return false;
+  fcb = name.fcb;
+  return true;
+}
+
 void AssignShortNames(NameSlots& slots) {
   size_t count = slots.Count();
-  TakenNames taken(count);
-  // Valid names first, so that no alias takes the name of a real entry.
-  // A bit for each name that needs one: a list of them would stay behind
-  // in the heap after the listing's larger blocks come and go.
+  // Which names are valid, first, so that the table of taken names is
+  // sized for them alone. A bit for each name that needs an alias: a list
+  // of them would stay behind in the heap after the listing's larger
+  // blocks come and go.
   std::vector<bool> need_alias(count);
+  size_t valid = 0;
+  for (size_t i = 0; i < count; ++i) {
+    Fcb known;
+    DosForms name;
+    bool is_valid = slots.KnownDosName(i, known) || AsShortName(slots.HostName(i), name);
+    need_alias[i] = !is_valid;
+    valid += is_valid;
+  }
+  TakenNames taken(count, valid, slots);
+  // Valid names first, so that no alias takes the name of a real entry.
   bool tilde_taken = false;
   for (size_t i = 0; i < count; ++i) {
+    if (need_alias[i]) continue;
     DosForms name;
-    if (!AsShortName(slots.HostName(i), name) || !taken.Take(name.fcb)) {
+    bool known = slots.KnownDosName(i, name.fcb);
+    if (!known) AsShortName(slots.HostName(i), name);
+    if (!taken.Take(name.fcb, i)) {
       need_alias[i] = true;
       continue;
     }
     tilde_taken = tilde_taken || std::find(name.fcb.begin(), name.fcb.begin() + kBaseLength, '~') !=
                                      name.fcb.begin() + kBaseLength;
-    slots.SetDosName(i, name.Text(), name.fcb);
+    if (!known) slots.SetDosName(i, name.Text(), name.fcb);
   }
   AliasNumbers numbers;
   for (size_t i = 0; i < count; ++i) {

@@ -46,6 +46,11 @@ bool IsNameCharacter(uint8_t byte);
 // characters, optionally a dot and one to three more, all ASCII and allowed.
 bool IsValidShortName(std::string_view host_name);
 
+// A host name that is its own DOS name, unchanged (a valid short name
+// already in upper case), and its FCB form: a listing keeps such a name
+// once.
+bool IsOwnDosName(std::string_view host_name, Fcb& fcb);
+
 // The FCB form of a name or pattern as DOS parses it: each part cut to its
 // length, "*" filling the rest of its part with "?", case folded; "." and
 // ".." stay themselves.
@@ -75,6 +80,9 @@ class NameSlots {
   virtual std::string_view HostName(size_t index) const = 0;
   // The name and its FCB form, which the names' uniqueness was judged by.
   virtual void SetDosName(size_t index, std::string_view dos_name, const Fcb& fcb) = 0;
+  // Where the host name is known to be its own DOS name (IsOwnDosName),
+  // its FCB form; that name is then never handed to SetDosName.
+  virtual bool KnownDosName(size_t /*index*/, Fcb& /*fcb*/) const { return false; }
 
  protected:
   ~NameSlots() = default;

@@ -162,14 +162,13 @@ bool AddEntries(const std::vector<uint8_t>& bytes, const FatLayout& layout, bool
     DirEntry entry;
     std::copy(record, record + entry.fcb.size(), entry.fcb.begin());
     if (entry.fcb[0] == kKanjiE5) entry.fcb[0] = kDeleted;
-    entry.name = FcbToName(entry.fcb);
     // The root holds no "." or ".." as DOS shows it.
-    if (root && (entry.name == "." || entry.name == "..")) continue;
+    if (root && (entry.name() == "." || entry.name() == "..")) continue;
     entry.attributes = attributes;
     entry.time = static_cast<uint16_t>(Word(record, 22));
     entry.date = static_cast<uint16_t>(Word(record, 24));
-    entry.first_cluster = Word(record, 26);
-    if (layout.type == FatType::kFat32) entry.first_cluster |= Word(record, 20) << 16;
+    entry.place = Word(record, 26);
+    if (layout.type == FatType::kFat32) entry.place |= Word(record, 20) << 16;
     entry.size = Long(record, 28);
     listing.entries.push_back(std::move(entry));
   }

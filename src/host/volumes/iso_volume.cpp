@@ -96,10 +96,9 @@ Status ParseRecords(const std::vector<uint8_t>& bytes, uint32_t block_bytes, std
 
 DirEntry DotEntry(const char* name, const Record& record) {
   DirEntry entry;
-  entry.name = name;
-  entry.fcb = ToFcb(name);
+  entry.SetName(name);
   entry.attributes = kDirectory;
-  entry.first_cluster = record.extent;
+  entry.place = record.extent;
   PackRecordTime(record.when, entry);
   return entry;
 }
@@ -194,9 +193,8 @@ Status IsoVolume::ReadDirectory(const DirPath& path, Listing& listing) {
     label.fcb = ToFcb("");
     std::string text = layout_->label;
     for (size_t i = 0; i < label.fcb.size(); ++i) label.fcb[i] = DosUpperCase(static_cast<uint8_t>(text[i]));
-    label.name = FcbToName(label.fcb);
     label.attributes = kVolumeLabel;
-    if (label.name.find_first_not_of(' ') != std::string::npos) listing.entries.push_back(label);
+    if (label.name().find_first_not_of(' ') != std::string::npos) listing.entries.push_back(label);
   }
   // The records of each entry; a file in several extents is one entry.
   std::vector<Record> files;
@@ -226,14 +224,12 @@ Status IsoVolume::ReadDirectory(const DirPath& path, Listing& listing) {
   for (size_t i = 0; i < files.size(); ++i) {
     const Record& file = files[i];
     DirEntry entry;
-    entry.name = names[i];
-    entry.fcb = ToFcb(names[i]);
-    entry.host_name = forms[i];
+    entry.SetName(names[i]);
     bool directory = (file.flags & kFlagDirectory) != 0;
     // The disc cannot be written: every file is read-only.
     entry.attributes = directory ? kDirectory : kReadOnly;
     if (file.flags & kFlagHidden) entry.attributes |= kHidden;
-    entry.first_cluster = file.extent;
+    entry.place = file.extent;
     entry.size = directory ? 0 : file.bytes;
     PackRecordTime(file.when, entry);
     listing.entries.push_back(std::move(entry));

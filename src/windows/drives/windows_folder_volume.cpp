@@ -151,7 +151,7 @@ Status WindowsFolderVolume::ReadDirectory(const host::DirPath& path, host::Listi
       if (IsDot(data.cFileName)) {
         if (!path.empty()) {
           host::DirEntry dot = EntryOf(data);
-          dot.name = data.cFileName[1] ? ".." : ".";
+          dot.SetName(data.cFileName[1] ? ".." : ".");
           dots.push_back(dot);
         }
         continue;
@@ -162,14 +162,14 @@ Status WindowsFolderVolume::ReadDirectory(const host::DirPath& path, host::Listi
     FindClose(search);
     if (error != ERROR_NO_MORE_FILES) return Status::Fault(FaultOf(error));
   }
-  listing.entries.clear();
-  listing.name_block.reset();
+  listing = host::Listing();
+  listing.AddHostName({});
   if (!path.empty()) {
     // "." and ".." first, as DOS lists them in every directory but the root.
     for (const char* dot : {".", ".."}) {
-      auto made = std::find_if(dots.begin(), dots.end(), [&](const host::DirEntry& e) { return e.name == dot; });
+      auto made = std::find_if(dots.begin(), dots.end(), [&](const host::DirEntry& e) { return e.name() == dot; });
       host::DirEntry entry = made != dots.end() ? *made : host::DirEntry{};
-      entry.name = dot;
+      entry.SetName(dot);
       entry.attributes = host::kDirectory;
       entry.size = 0;
       listing.entries.push_back(entry);
@@ -178,11 +178,10 @@ Status WindowsFolderVolume::ReadDirectory(const host::DirPath& path, host::Listi
   std::vector<std::string> names = ShortNames(found);
   for (size_t i = 0; i < found.size(); ++i) {
     host::DirEntry entry = EntryOf(found[i].data);
-    entry.name = names[i];
-    entry.host_name = std::string_view(found[i].name);
-    listing.entries.push_back(std::move(entry));
+    entry.SetName(names[i]);
+    entry.place = listing.AddHostName(found[i].name);
+    listing.entries.push_back(entry);
   }
-  for (host::DirEntry& entry : listing.entries) entry.fcb = host::ToFcb(entry.name);
   listing.names_unique = true;
   listing.Index();
   return {};

@@ -16,15 +16,28 @@
 namespace host {
 namespace {
 
+// The names as a listing holds them (those that are their own DOS names
+// as FCB forms, the rest among its names), each entry's attribute byte
+// carrying a mark of its name, then sorted.
 std::vector<std::string> Sorted(const std::vector<std::string>& names) {
-  NameBlock block;
-  for (size_t i = 0; i < names.size(); ++i) block.Add(static_cast<uint8_t>(i % 7), names[i]);
+  Listing listing;
+  listing.AddHostName({});
+  for (size_t i = 0; i < names.size(); ++i) {
+    DirEntry& entry = listing.entries.emplace_back();
+    entry.attributes = static_cast<uint8_t>(i % 7);
+    if (IsOwnDosName(names[i], entry.fcb)) {
+      entry.place = Listing::kHostNameIsDosName;
+    } else {
+      entry.place = listing.AddHostName(names[i]);
+    }
+  }
+  SortByHostName(listing, 0);
   std::vector<std::string> out;
-  for (const NamePlace& place : InByteOrder(block)) {
-    out.emplace_back(place.In(block));
+  for (const DirEntry& entry : listing.entries) {
+    out.emplace_back(listing.HostName(entry).view());
     // The listed type travels with its name.
     size_t index = static_cast<size_t>(std::find(names.begin(), names.end(), out.back()) - names.begin());
-    EXPECT_EQ(place.TypeIn(block), index % 7) << out.back();
+    EXPECT_EQ(entry.attributes, index % 7) << out.back();
   }
   return out;
 }
@@ -43,6 +56,8 @@ TEST(NameOrder, Table) {
       "ABCDEFGHABCDEFGH",         "ABCDEFGHABCDEFG",         "ABCDEFGHABCDEFGHA",
       "caf\xC3\xA9",              "cafe",                    "caf\xFF",
       "a",                        "B",                       "\x01",
+      "ABCDEFGH.TXT",             "ABCDEFGH.TX",             "ABCDEFGH.TXU",
+      "ABCDEFGX",                 "ABCDEFGHA",               "ABC.T",
       ".hidden",                  "..x",                     "~tilde",
   };
   EXPECT_EQ(Sorted(names), ByWholeNames(names));
@@ -60,6 +75,24 @@ TEST(NameOrder, ManyNamesAlike) {
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
   EXPECT_EQ(Sorted(names), ByWholeNames(names));
+}
+
+TEST(NameOrder, ANameListedTwiceKeepsBothEntries) {
+  // A damaged file system's: the later of two own DOS names keeps its
+  // host name among the names, so that it can take an alias.
+  Listing listing;
+  listing.AddHostName({});
+  for (const char* name : {"TWICE.TXT", "b", "TWICE.TXT", "TWICE.TXT"}) {
+    DirEntry& entry = listing.entries.emplace_back();
+    entry.place = IsOwnDosName(name, entry.fcb) ? Listing::kHostNameIsDosName : listing.AddHostName(name);
+  }
+  SortByHostName(listing, 0);
+  ASSERT_EQ(listing.entries.size(), 4u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(listing.HostName(listing.entries[i]).view(), "TWICE.TXT") << i;
+  EXPECT_EQ(listing.HostName(listing.entries[3]).view(), "b");
+  EXPECT_EQ(listing.entries[0].place, Listing::kHostNameIsDosName);
+  EXPECT_NE(listing.entries[1].place, Listing::kHostNameIsDosName);
+  EXPECT_NE(listing.entries[2].place, Listing::kHostNameIsDosName);
 }
 
 TEST(NameOrder, AnEmptyDirectoryAndOneName) {

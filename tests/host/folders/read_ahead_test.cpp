@@ -42,8 +42,7 @@ class NotingVolume final : public Volume {
     }
     if (listings == 1) std::this_thread::sleep_for(std::chrono::milliseconds(60));
     DirEntry entry;
-    entry.name = path.empty() ? "ROOT.TXT" : "SUB.TXT";
-    entry.fcb = ToFcb(entry.name);
+    entry.SetName(path.empty() ? "ROOT.TXT" : "SUB.TXT");
     entry.size = static_cast<uint32_t>(listings);
     listing.entries.push_back(entry);
     return {};
@@ -99,7 +98,7 @@ TEST_F(ReadAhead, AFolderIsListedAheadAndEveryCallWaits) {
   Listing root;
   ASSERT_TRUE(volume.ReadDirectory(DirPath(), root).ok());
   ASSERT_EQ(root.entries.size(), 1u);
-  EXPECT_EQ(root.entries[0].name, "ROOT.TXT");
+  EXPECT_EQ(root.entries[0].name(), "ROOT.TXT");
   EXPECT_EQ(root.entries[0].size, 1u);  // the listing made ahead
   EXPECT_FALSE(inner.overlapped);
   EXPECT_EQ(inner.calls, (std::vector<std::string>{"list", "enter", "free"}));
@@ -110,13 +109,13 @@ TEST_F(ReadAhead, AFolderIsListedAheadAndEveryCallWaits) {
   EXPECT_EQ(again.entries[0].size, 2u);
   Listing sub;
   ASSERT_TRUE(volume.ReadDirectory(DirPath{PathStep{"SUB", "SUB", 0}}, sub).ok());
-  EXPECT_EQ(sub.entries[0].name, "SUB.TXT");
+  EXPECT_EQ(sub.entries[0].name(), "SUB.TXT");
 }
 
 TEST_F(ReadAhead, AFolderChangedMeanwhileIsListedAgain) {
   auto names = [](const Listing& listing) {
     std::vector<std::string> found;
-    for (const DirEntry& entry : listing.entries) found.emplace_back(entry.name.view());
+    for (const DirEntry& entry : listing.entries) found.emplace_back(entry.name().view());
     return found;
   };
   std::fclose(std::fopen((folder_ / "OLD.TXT").c_str(), "w"));
@@ -159,7 +158,7 @@ TEST_F(ReadAhead, MemoryThatRunsOutGoesToTheCallThatWaits) {
   Listing root;
   ASSERT_TRUE(volume.ReadDirectory(DirPath(), root).ok());
   ASSERT_EQ(root.entries.size(), 1u);
-  EXPECT_EQ(root.entries[0].name, "ROOT.TXT");
+  EXPECT_EQ(root.entries[0].name(), "ROOT.TXT");
   EXPECT_EQ(root.entries[0].size, 2u);
 }
 

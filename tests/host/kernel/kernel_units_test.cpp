@@ -45,7 +45,7 @@ TEST(FindRecord, LayoutOfTheEntry) {
   uint8_t area[64];
   std::fill(std::begin(area), std::end(area), uint8_t{0xAA});
   DirEntry entry;
-  entry.name = "ABCDEFGH.TXT";
+  entry.SetName("ABCDEFGH.TXT");
   entry.attributes = 0x21;
   entry.time = 0x1234;
   entry.date = 0x5678;
@@ -61,7 +61,7 @@ TEST(FindRecord, LayoutOfTheEntry) {
   EXPECT_EQ(area[43], 0xAA) << "wrote past the record";
   EXPECT_EQ(area[20], 0xAA) << "the entry overwrote the search state";
 
-  entry.name = "AB";
+  entry.SetName("AB");
   WriteFoundEntry(entry, area);
   for (int i = 32; i < 43; ++i) EXPECT_EQ(area[i], 0) << i;
 }

@@ -33,8 +33,7 @@ class MemoryVolume final : public Volume {
     listing.entries.clear();
     for (const Made& m : made) {
       DirEntry entry;
-      entry.name = m.name;
-      entry.fcb = ToFcb(m.name);
+      entry.SetName(m.name);
       entry.attributes = m.attributes;
       listing.entries.push_back(std::move(entry));
     }
