@@ -75,11 +75,13 @@ int16_t FindNext(DosRoutines& routines) {
 
 int16_t FoundName(DosRoutines& routines, TextBuffer& text) {
   if (text.Length() < kShortestNameText) return -1;
+  // Both ends held in hand: a character written through the text could
+  // otherwise be any byte, the area's address too, and be read again.
+  const uint8_t* name = routines.area.Record().Name();
+  char* out = text.Data();
   int16_t copied = 0;
-  while (copied < kLongestFoundName) {
-    uint8_t c = routines.area.Record().Name()[copied];
-    if (c == 0) break;
-    text[copied] = static_cast<char>(c);
+  while (copied < kLongestFoundName && name[copied] != 0) {
+    out[copied] = static_cast<char>(name[copied]);
     ++copied;
   }
   return copied;

@@ -30,6 +30,9 @@ constexpr int kNameBlanks = 12;
 constexpr TextView kSelfAndParentNames[] = {".", ". ", "..", ".. "};
 
 bool IsOwnEntry(TextView name) {
+  // Of the names a search gives only these two begin with a dot: every
+  // other entry is told at its first character.
+  if (name.empty() || name[0] != '.') return false;
   for (TextView own_name : kSelfAndParentNames) {
     if (name == own_name) return true;
   }
