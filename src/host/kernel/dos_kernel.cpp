@@ -219,22 +219,23 @@ void DosKernel::ForgetSearchHere() {
 // returned, by its bare name: that entry answers, unless an earlier one of
 // the directory holds the same name (DOS's query finds the first).
 bool DosKernel::AnswerFromLastFound(const char* name, uint16_t& attributes) {
-  if (last_found_.listing == 0 || name == nullptr) return false;
+  if (last_found_.listing == 0 || name == nullptr || name[0] == '\0') return false;
   ListingCache::Slot* slot = cache_.BySerial(last_found_.listing);
-  if (slot == nullptr || last_found_.index >= slot->listing.entries.size()) return false;
-  const DirEntry& entry = slot->listing.entries[last_found_.index];
+  if (slot == nullptr) return false;
   // The census asks with the very name the search gave. Where every entry
   // has a name of its own, made together with its FCB form (a host
   // folder's), the same text is that entry and the first of its name.
-  if (slot->listing.names_unique && name[0] != '\0' && std::strcmp(name, entry.name().c_str()) == 0) {
-    attributes = entry.attributes;
+  if (last_found_.names_unique && std::strcmp(name, last_found_.name) == 0) {
+    attributes = last_found_.attributes;
     return true;
   }
+  if (last_found_.index >= slot->listing.entries.size()) return false;
+  const DirEntry& entry = slot->listing.entries[last_found_.index];
   std::string_view text = name;
   // A bare name: no drive and no directory (asked once per entry, so a
   // loop rather than a search for each of three characters).
   auto names_a_place = [](char c) { return c == ':' || c == '\\' || c == '/'; };
-  if (text.empty() || std::any_of(text.begin(), text.end(), names_a_place)) return false;
+  if (std::any_of(text.begin(), text.end(), names_a_place)) return false;
   Fcb fcb = ToFcb(text);
   if (fcb != entry.fcb || HasWildcard(fcb) || !slot->listing.IsFirstOfItsName(last_found_.index)) {
     return false;
@@ -328,6 +329,9 @@ uint16_t DosKernel::FindFirst(const char* pattern, uint16_t attributes) {
   state.pattern = ToFcb(split.name);
   bool here = drive == current_ && !split.directory.absolute && split.directory.components.empty();
   search_here_ = here ? slot->serial : 0;
+  if (area_ == nullptr) return pc::kNoMoreFiles;
+  // The whole state once; each step after it moves only where it goes on.
+  WriteSearchState(state, area_);
   return Continue(state, *slot);
 }
 
@@ -339,24 +343,34 @@ uint16_t DosKernel::FindNext() {
   return Continue(state, *slot);
 }
 
-uint16_t DosKernel::Continue(SearchState state, ListingCache::Slot& slot) {
-  if (area_ == nullptr) return pc::kNoMoreFiles;
+uint16_t DosKernel::Continue(const SearchState& state, ListingCache::Slot& slot) {
   const auto& entries = slot.listing.entries;
+  const NamePattern pattern(state.pattern);
   for (size_t i = state.next; i < entries.size(); ++i) {
     const DirEntry& entry = entries[i];
-    if (!MaskAdmits(state.mask, entry.attributes) || !FcbMatches(state.pattern, entry.fcb)) {
-      continue;
-    }
-    state.next = static_cast<uint32_t>(i + 1);
-    WriteSearchState(state, area_);
-    last_found_ = slot.serial == search_here_ ? LastFound{slot.serial, static_cast<uint32_t>(i)} : LastFound{};
+    if (!MaskAdmits(state.mask, entry.attributes) || !pattern.Admits(entry.fcb)) continue;
+    WriteSearchNext(static_cast<uint32_t>(i + 1), area_);
     WriteFoundEntry(entry, area_);
+    KeepFound(slot, static_cast<uint32_t>(i));
     return 0;
   }
-  state.next = static_cast<uint32_t>(entries.size());
-  WriteSearchState(state, area_);
+  WriteSearchNext(static_cast<uint32_t>(entries.size()), area_);
   last_found_ = LastFound{};
   return pc::kNoMoreFiles;
+}
+
+// Only a search in the current directory is asked about next by a bare
+// name; the name is the one just written to the record.
+void DosKernel::KeepFound(const ListingCache::Slot& slot, uint32_t index) {
+  if (slot.serial != search_here_) {
+    last_found_.listing = 0;
+    return;
+  }
+  last_found_.listing = slot.serial;
+  last_found_.index = index;
+  std::memcpy(last_found_.name, area_ + pc::FindRecord::kNameAt, pc::FindRecord::kNameSize);
+  last_found_.attributes = area_[pc::FindRecord::kAttributeAt];
+  last_found_.names_unique = slot.listing.names_unique;
 }
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include "host/kernel/find_record.h"
 #include "host/kernel/host_dos.h"
 #include "host/kernel/listing_cache.h"
+#include "pc/find_record.h"
 
 namespace host {
 
@@ -50,10 +51,15 @@ class DosKernel final : public HostDos {
     bool current_named = true;
   };
   // The entry the last search in the current directory returned, which
-  // the censuses ask the attributes of next.
+  // the censuses ask the attributes of next: kept with the name it was
+  // found under and its attribute, so that the query is answered without
+  // a look at the listing where every name of it is unique.
   struct LastFound {
     uint32_t listing = 0;  // 0: none
     uint32_t index = 0;
+    char name[pc::FindRecord::kNameSize] = {};
+    uint8_t attributes = 0;
+    bool names_unique = false;
   };
   // An entry found by a path: its drive, directory and place in the
   // directory's cached listing.
@@ -82,7 +88,9 @@ class DosKernel final : public HostDos {
   // A fault goes to the critical-error handler, which does not return;
   // without one, and for plain errors, the DOS error code comes back.
   uint16_t Fail(const Status& status, uint8_t drive);
-  uint16_t Continue(SearchState state, ListingCache::Slot& slot);
+  // Goes on from state.next; writes where it stopped and the entry found.
+  uint16_t Continue(const SearchState& state, ListingCache::Slot& slot);
+  void KeepFound(const ListingCache::Slot& slot, uint32_t index);
   void EnterStartDirectory(const StartPlace& start);
 
   std::array<Drive, kDriveCount> drives_;

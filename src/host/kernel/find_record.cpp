@@ -5,6 +5,7 @@
 #include "host/kernel/find_record.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pc/find_record.h"
 
@@ -43,6 +44,8 @@ void WriteSearchState(const SearchState& state, uint8_t* area) {
   std::copy(state.pattern.begin(), state.pattern.end(), area + kPatternAt);
 }
 
+void WriteSearchNext(uint32_t next, uint8_t* area) { PutLong(area + kNextAt, next); }
+
 SearchState ReadSearchState(const uint8_t* area) {
   SearchState state;
   state.drive = area[kDriveAt];
@@ -59,9 +62,13 @@ void WriteFoundEntry(const DirEntry& entry, uint8_t* area) {
   record.SetTime(entry.time);
   record.SetDate(entry.date);
   record.SetSize(entry.size);
+  // The name's text and its NUL at once (a short name holds no more than
+  // the field), then NULs to the field's end.
+  static_assert(ShortName::kCapacity + 1 == pc::FindRecord::kNameSize);
   ShortName name = entry.name();
-  size_t length = std::min<size_t>(name.size(), pc::FindRecord::kNameSize);
-  record.SetName(name.data(), static_cast<int>(length));
+  uint8_t* field = area + pc::FindRecord::kNameAt;
+  std::memcpy(field, name.data(), pc::FindRecord::kNameSize);
+  for (size_t i = name.size(); i < pc::FindRecord::kNameSize; ++i) field[i] = 0;
 }
 
 }  // namespace host

@@ -24,6 +24,9 @@ struct SearchState {
 
 void WriteSearchState(const SearchState& state, uint8_t* area);
 SearchState ReadSearchState(const uint8_t* area);
+// Where the search goes on, the one part of the state that a step of it
+// changes.
+void WriteSearchNext(uint32_t next, uint8_t* area);
 
 // The entry's attribute, time, date, size and NUL-ended name into the
 // record, in DOS's layout.

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-// The rule by which the directory search lets an entry through its
-// attribute mask: the kernel's, the same for every volume.
+// The rules by which the directory search lets an entry through: its
+// attribute mask and its name pattern, the kernel's, the same for every
+// volume.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "host/volumes/dos_attributes.h"
+#include "host/volumes/dos_names.h"
 
 namespace host {
 
@@ -20,5 +23,24 @@ constexpr bool MaskAdmits(uint8_t mask, uint8_t attributes) {
   constexpr uint8_t kAskedFor = kHidden | kSystem | kDirectory;
   return (attributes & kAskedFor & ~mask) == 0;
 }
+
+// A search's name pattern in its FCB form, read once for a whole call
+// rather than for every entry it looks at: "*.*" (eleven '?') lets every
+// name through without comparing it.
+class NamePattern {
+ public:
+  explicit NamePattern(const Fcb& pattern) : pattern_(pattern), every_name_(IsEveryName(pattern)) {}
+
+  bool Admits(const Fcb& name) const { return every_name_ || FcbMatches(pattern_, name); }
+
+ private:
+  static bool IsEveryName(const Fcb& pattern) {
+    constexpr Fcb kEveryName = {'?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?'};
+    return std::memcmp(pattern.data(), kEveryName.data(), kEveryName.size()) == 0;
+  }
+
+  const Fcb& pattern_;
+  bool every_name_;
+};
 
 }  // namespace host
