@@ -156,6 +156,7 @@ Status DosKernel::Listed(uint8_t drive, const DirPath& directory, ListingCache::
   Status status = volume.ReadDirectory(directory, listing);
   if (!status.ok()) return status;
   slot = &cache_.Insert(drive, key, std::move(listing));
+  ++listings_made_;
   return {};
 }
 
@@ -220,8 +221,8 @@ void DosKernel::ForgetSearchHere() {
 // the directory holds the same name (DOS's query finds the first).
 bool DosKernel::AnswerFromLastFound(const char* name, uint16_t& attributes) {
   if (last_found_.listing == 0 || name == nullptr || name[0] == '\0') return false;
-  ListingCache::Slot* slot = cache_.BySerial(last_found_.listing);
-  if (slot == nullptr) return false;
+  bool held = last_found_.listings_made == listings_made_ || cache_.BySerial(last_found_.listing) != nullptr;
+  if (!held) return false;
   // The census asks with the very name the search gave. Where every entry
   // has a name of its own, made together with its FCB form (a host
   // folder's), the same text is that entry and the first of its name.
@@ -229,7 +230,14 @@ bool DosKernel::AnswerFromLastFound(const char* name, uint16_t& attributes) {
     attributes = last_found_.attributes;
     return true;
   }
-  if (last_found_.index >= slot->listing.entries.size()) return false;
+  return AnswerFromListing(name, attributes);
+}
+
+// The same where a name may be held twice: the entry found answers if the
+// name is its own and it is the first of that name.
+bool DosKernel::AnswerFromListing(const char* name, uint16_t& attributes) {
+  ListingCache::Slot* slot = cache_.BySerial(last_found_.listing);
+  if (slot == nullptr || last_found_.index >= slot->listing.entries.size()) return false;
   const DirEntry& entry = slot->listing.entries[last_found_.index];
   std::string_view text = name;
   // A bare name: no drive and no directory (asked once per entry, so a
@@ -371,6 +379,7 @@ void DosKernel::KeepFound(const ListingCache::Slot& slot, uint32_t index) {
   std::memcpy(last_found_.name, area_ + pc::FindRecord::kNameAt, pc::FindRecord::kNameSize);
   last_found_.attributes = area_[pc::FindRecord::kAttributeAt];
   last_found_.names_unique = slot.listing.names_unique;
+  last_found_.listings_made = listings_made_;
 }
 
 }  // namespace host

@@ -60,6 +60,9 @@ class DosKernel final : public HostDos {
     char name[pc::FindRecord::kNameSize] = {};
     uint8_t attributes = 0;
     bool names_unique = false;
+    // listings_made_ when it was found: while no listing has been made
+    // since, none has given way, so the entry's listing is still held.
+    uint32_t listings_made = 0;
   };
   // An entry found by a path: its drive, directory and place in the
   // directory's cached listing.
@@ -78,6 +81,7 @@ class DosKernel final : public HostDos {
   uint16_t NoSuchDrive(const DosPath& path);
   void NameCurrentDirectory(uint8_t drive);
   bool AnswerFromLastFound(const char* name, uint16_t& attributes);
+  bool AnswerFromListing(const char* name, uint16_t& attributes);
   void ForgetSearchHere();
   // The drive a path names (or the current one); nullptr if none.
   Drive* DriveOf(const DosPath& path, uint8_t& drive);
@@ -102,6 +106,8 @@ class DosKernel final : public HostDos {
   // The listing of the search under way in the current directory, if it is.
   uint32_t search_here_ = 0;
   LastFound last_found_;
+  // Listings put in the cache so far.
+  uint32_t listings_made_ = 0;
   std::shared_ptr<DriveProblems> problems_;
   std::array<std::string, kDriveCount> paths_;  // what names each drive, for its problem's line
 };

@@ -41,6 +41,22 @@ TEST(MaskAdmits, DosSearchRules) {
   }
 }
 
+// The pattern read once for a call: "*.*" lets every name through
+// uncompared, every other pattern as the byte comparison does.
+TEST(NamePattern, AdmitsWhatTheComparisonAdmits) {
+  const char* patterns[] = {"*.*", "????????.???", "*", "*.", "A*.*", "*.TXT", "A?.TXT", "AB.TXT", "???????.???"};
+  const char* names[] = {"AB.TXT", "A.TXT", "ABCDEFGH.TXT", "README", "B.T", ".", "..", "ABCDEFG?.TX"};
+  for (const char* pattern : patterns) {
+    for (const char* name : names) {
+      SCOPED_TRACE(std::string(pattern) + " over " + name);
+      Fcb fcb = ToFcb(pattern);
+      EXPECT_EQ(NamePattern(fcb).Admits(ToFcb(name)), FcbMatches(fcb, ToFcb(name)));
+    }
+  }
+  EXPECT_FALSE(NamePattern(ToFcb("*")).Admits(ToFcb("A.TXT"))) << "\"*\" is not every name";
+  EXPECT_TRUE(NamePattern(ToFcb("*.*")).Admits(ToFcb("..")));
+}
+
 TEST(FindRecord, LayoutOfTheEntry) {
   uint8_t area[64];
   std::fill(std::begin(area), std::end(area), uint8_t{0xAA});
@@ -83,6 +99,15 @@ TEST(FindRecord, SearchStateRoundTrip) {
   EXPECT_EQ(back.pattern, state.pattern);
   EXPECT_EQ(area[0], 3) << "the drive comes first, as DOS keeps it";
   EXPECT_EQ(area[21], 0) << "the state stays in its 21 bytes";
+
+  // A step moves only where the search goes on.
+  WriteSearchNext(7, area);
+  back = ReadSearchState(area);
+  EXPECT_EQ(back.next, 7u);
+  EXPECT_EQ(back.drive, 3);
+  EXPECT_EQ(back.listing, 0x01020304u);
+  EXPECT_EQ(back.mask, 0x16);
+  EXPECT_EQ(back.pattern, state.pattern);
 }
 
 TEST(DosPath, Parse) {

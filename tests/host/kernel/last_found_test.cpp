@@ -116,5 +116,36 @@ TEST_F(LastFoundTest, ListingsOfOwnNamesAnswerEachFoundEntry) {
   EXPECT_EQ(AttributesOf("C."), 0x03);
 }
 
+// The name and attribute kept with the entry found answer only while the
+// query is about that entry: whatever came between the step and the query.
+TEST_F(LastFoundTest, WhatComesBetweenTheStepAndTheQuery) {
+  struct Case {
+    const char* between;
+    uint16_t want;
+  } cases[] = {
+      {"nothing", 0x21},
+      {"a query in SUB, which lists it", 0x21},
+      {"a search in SUB", 0x21},
+      {"a change to SUB", 0x26},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.between);
+    SetUp();
+    volume_->unique = true;
+    volume_->root = {{"A.TXT", 0x21}, {"SUB", 0x10}};
+    ASSERT_EQ(dos_->FindFirst("A.TXT", 0x16), 0);
+    std::string between = c.between;
+    uint16_t ignored = 0;
+    if (between == "a query in SUB, which lists it") {
+      EXPECT_EQ(dos_->GetAttributes("SUB\\A.TXT", ignored), 0);
+    } else if (between == "a search in SUB") {
+      ASSERT_EQ(dos_->FindFirst("SUB\\A.TXT", 0x16), 0);
+    } else if (between == "a change to SUB") {
+      ASSERT_EQ(dos_->ChangeDirectory("SUB"), 0);
+    }
+    EXPECT_EQ(AttributesOf("A.TXT"), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace host
