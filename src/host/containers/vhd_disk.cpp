@@ -174,8 +174,7 @@ Verdict ReadLayout(ImageFile& file, const uint8_t* footer, Layout& layout) {
                uint64_t{entries} * layout.block_bytes >= layout.disk_bytes;
   if (!sized) return Verdict::kLeave;
   uint32_t sectors = layout.block_bytes / kSector;
-  layout.bitmap_bytes = (sectors / 8 + kSector - 1) / kSector * kSector;
-  if (layout.bitmap_bytes == 0) layout.bitmap_bytes = kSector;
+  layout.bitmap_bytes = ((sectors + 7) / 8 + kSector - 1) / kSector * kSector;
   uint64_t table_bytes = uint64_t{entries} * 4;
   if (table_at > file.size() || table_bytes > file.size() - table_at) return Verdict::kDamaged;
   std::vector<uint8_t> raw(table_bytes);
