@@ -359,7 +359,7 @@ uint16_t DosKernel::Continue(const SearchState& state, ListingCache::Slot& slot)
     if (!MaskAdmits(state.mask, entry.attributes) || !pattern.Admits(entry.fcb)) continue;
     WriteSearchNext(static_cast<uint32_t>(i + 1), area_);
     WriteFoundEntry(entry, area_);
-    KeepFound(slot, static_cast<uint32_t>(i));
+    KeepFound(slot, static_cast<uint32_t>(i), entry);
     return 0;
   }
   WriteSearchNext(static_cast<uint32_t>(entries.size()), area_);
@@ -368,16 +368,17 @@ uint16_t DosKernel::Continue(const SearchState& state, ListingCache::Slot& slot)
 }
 
 // Only a search in the current directory is asked about next by a bare
-// name; the name is the one just written to the record.
-void DosKernel::KeepFound(const ListingCache::Slot& slot, uint32_t index) {
+// name. The name is made again from the entry rather than read back from
+// the record just written, whose bytes may still be on their way.
+void DosKernel::KeepFound(const ListingCache::Slot& slot, uint32_t index, const DirEntry& entry) {
   if (slot.serial != search_here_) {
     last_found_.listing = 0;
     return;
   }
   last_found_.listing = slot.serial;
   last_found_.index = index;
-  std::memcpy(last_found_.name, area_ + pc::FindRecord::kNameAt, pc::FindRecord::kNameSize);
-  last_found_.attributes = area_[pc::FindRecord::kAttributeAt];
+  last_found_.name[FcbText(entry.fcb, last_found_.name)] = '\0';
+  last_found_.attributes = entry.attributes;
   last_found_.names_unique = slot.listing.names_unique;
   last_found_.listings_made = listings_made_;
 }

@@ -57,7 +57,7 @@ class DosKernel final : public HostDos {
   struct LastFound {
     uint32_t listing = 0;  // 0: none
     uint32_t index = 0;
-    char name[pc::FindRecord::kNameSize] = {};
+    char name[ShortName::kCapacity + 1] = {};
     uint8_t attributes = 0;
     bool names_unique = false;
     // listings_made_ when it was found: while no listing has been made
@@ -94,7 +94,7 @@ class DosKernel final : public HostDos {
   uint16_t Fail(const Status& status, uint8_t drive);
   // Goes on from state.next; writes where it stopped and the entry found.
   uint16_t Continue(const SearchState& state, ListingCache::Slot& slot);
-  void KeepFound(const ListingCache::Slot& slot, uint32_t index);
+  void KeepFound(const ListingCache::Slot& slot, uint32_t index, const DirEntry& entry);
   void EnterStartDirectory(const StartPlace& start);
 
   std::array<Drive, kDriveCount> drives_;

@@ -62,13 +62,11 @@ void WriteFoundEntry(const DirEntry& entry, uint8_t* area) {
   record.SetTime(entry.time);
   record.SetDate(entry.date);
   record.SetSize(entry.size);
-  // The name's text and its NUL at once (a short name holds no more than
-  // the field), then NULs to the field's end.
+  // The name's text made in the field itself (twelve characters at most),
+  // then NULs to the field's end.
   static_assert(ShortName::kCapacity + 1 == pc::FindRecord::kNameSize);
-  ShortName name = entry.name();
-  uint8_t* field = area + pc::FindRecord::kNameAt;
-  std::memcpy(field, name.data(), pc::FindRecord::kNameSize);
-  for (size_t i = name.size(); i < pc::FindRecord::kNameSize; ++i) field[i] = 0;
+  char* field = reinterpret_cast<char*>(area + pc::FindRecord::kNameAt);
+  for (size_t i = FcbText(entry.fcb, field); i < pc::FindRecord::kNameSize; ++i) field[i] = '\0';
 }
 
 }  // namespace host

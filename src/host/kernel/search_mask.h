@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "host/volumes/dos_attributes.h"
 #include "host/volumes/dos_names.h"
@@ -34,9 +33,13 @@ class NamePattern {
   bool Admits(const Fcb& name) const { return every_name_ || FcbMatches(pattern_, name); }
 
  private:
+  // A byte at a time: the pattern has just been read out of the search
+  // state, and a wide read of bytes written one by one waits for them.
   static bool IsEveryName(const Fcb& pattern) {
-    constexpr Fcb kEveryName = {'?', '?', '?', '?', '?', '?', '?', '?', '?', '?', '?'};
-    return std::memcmp(pattern.data(), kEveryName.data(), kEveryName.size()) == 0;
+    for (uint8_t byte : pattern) {
+      if (byte != '?') return false;
+    }
+    return true;
   }
 
   const Fcb& pattern_;
