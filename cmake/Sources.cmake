@@ -85,6 +85,7 @@ set(VOLQUILL_HOST_SOURCES
   ${VOLQUILL_ROOT}/src/host/kernel/find_record.cpp
   ${VOLQUILL_ROOT}/src/host/kernel/foreign_formats.cpp
   ${VOLQUILL_ROOT}/src/host/kernel/host_dos.cpp
+  ${VOLQUILL_ROOT}/src/host/kernel/image_ahead.cpp
   ${VOLQUILL_ROOT}/src/host/kernel/listing_cache.cpp
   ${VOLQUILL_ROOT}/src/host/kernel/surveyed_drive.cpp
   ${VOLQUILL_ROOT}/src/host/last_resort.cpp

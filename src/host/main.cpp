@@ -27,8 +27,8 @@
 #include "host/drive_list.h"
 #include "host/terminal/glyph_table.h"
 #include "host/events/tick_clock.h"
-#include "host/folders/read_ahead_volume.h"
 #include "host/kernel/host_dos.h"
+#include "host/kernel/image_ahead.h"
 #include "host/kernel/surveyed_drive.h"
 #include "host/last_resort.h"
 #include "host/events/event_loop.h"
@@ -203,7 +203,7 @@ int TellTale(std::string command_tail, host::DriveTable drives, const std::strin
     pc::Keyboard& keys = unwatched ? static_cast<pc::Keyboard&>(instant) : keyboard;
     // The drive is known from here: its root is read while the first
     // screens wait.
-    dos->ReadRootAhead(host::SurveyedDrive(process, dos->CurrentDrive()), host::ReadFolderAhead);
+    dos->ReadRootAhead(host::SurveyedDrive(process, dos->CurrentDrive()), host::ReadDriveAhead);
     pc::Pc pc{screen, keys, clock, *dos, process};
     session.Take();
     vq::RunVolquill(pc);

@@ -46,7 +46,7 @@ Status ReadAheadVolume::ReadDirectory(const DirPath& path, Listing& listing) {
 }
 
 std::unique_ptr<Volume> ReadFolderAhead(std::unique_ptr<Volume> volume) {
-  // An image is opened when the tale first asks for it.
+  // Not a folder: an image is the kernel's to read ahead.
   if (!volume || volume->HostRoot().empty()) return volume;
   return std::make_unique<ReadAheadVolume>(std::move(volume));
 }

@@ -8,8 +8,8 @@
 // by two threads at once), and the first root listing asked for is the one
 // made ahead, unless the folder has changed since (entries made, removed or
 // renamed; the folder itself replaced or gone), when it is listed again. An
-// image is not read ahead: it is opened when the tale first asks for it, so
-// one changed while the first screens wait is read as it then is.
+// image is not read here: the kernel reads a mapped image ahead itself
+// (host/kernel/image_ahead), as its opening decides what the drive is.
 #pragma once
 
 #include <sys/stat.h>

@@ -4,8 +4,6 @@
 
 #include <sys/stat.h>
 
-#include "host/kernel/drive_opening.h"
-
 namespace host {
 
 DeferredVolume::DeferredVolume(char letter, std::string path, std::string working_directory,
@@ -39,6 +37,22 @@ DeferredVolume::FileIdentity IdentityOf(const std::string& path) {
 
 }  // namespace
 
+OpenedDrive DeferredVolume::Open() const {
+  opened_ahead_ = false;
+  if (ahead_) {
+    // Asked once: a later opening (the file changed after a failure) is
+    // made then.
+    OpeningAhead ahead = std::move(ahead_);
+    ahead_ = nullptr;
+    std::optional<OpenedDrive> drive = ahead();
+    if (drive) {
+      opened_ahead_ = true;
+      return std::move(*drive);
+    }
+  }
+  return OpenDrive(path_, working_directory_);
+}
+
 Volume& DeferredVolume::Opened() const {
   if (volume_ && !failed_) return *volume_;
   // A drive that could not be opened is tried again at its next use, as
@@ -47,7 +61,7 @@ Volume& DeferredVolume::Opened() const {
   // damaged image again would come to the same end, as slowly.
   FileIdentity identity = IdentityOf(AbsolutePath(path_, working_directory_));
   if (volume_ && identity == failed_identity_) return *volume_;
-  OpenedDrive drive = OpenDrive(path_, working_directory_);
+  OpenedDrive drive = Open();
   if (problems_) problems_->Tell(letter_, path_, drive.problem);
   volume_ = std::move(drive.volume);
   failed_ = drive.failing;

@@ -5,12 +5,18 @@
 // asks for is never opened, so a broken or hostile one there cannot delay
 // or stop the tale. Its problem, if opening meets one, is told once, and
 // the drive is opened again at a later use once its file has changed.
+// Its first opening may have been made ahead (the image the tale will
+// survey, host/kernel/image_ahead), and stands for opening it then where
+// the file is still the one it opened.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "host/kernel/drive_opening.h"
 #include "host/kernel/drive_problems.h"
 #include "host/volumes/volume.h"
 
@@ -36,6 +42,10 @@ class DeferredVolume final : public Volume {
   }
 
   bool opened() const { return volume_ != nullptr; }
+  // Whether the drive in use is the one opened ahead.
+  bool opened_ahead() const { return opened_ahead_; }
+  const std::string& path() const { return path_; }
+  const std::string& working_directory() const { return working_directory_; }
 
   struct FileIdentity {
     bool exists = false;
@@ -47,8 +57,14 @@ class DeferredVolume final : public Volume {
     bool operator==(const FileIdentity&) const = default;
   };
 
+  // The drive opened ahead, asked for at the first use: nothing where it
+  // cannot stand for an opening then, and the drive is opened as always.
+  using OpeningAhead = std::function<std::optional<OpenedDrive>()>;
+  void OpenAhead(OpeningAhead ahead) { ahead_ = std::move(ahead); }
+
  private:
   Volume& Opened() const;
+  OpenedDrive Open() const;
 
   char letter_;
   std::string path_;
@@ -60,6 +76,8 @@ class DeferredVolume final : public Volume {
   mutable bool failed_ = false;
   // The file as it was when opening it failed.
   mutable FileIdentity failed_identity_;
+  mutable OpeningAhead ahead_;
+  mutable bool opened_ahead_ = false;
 };
 
 }  // namespace host

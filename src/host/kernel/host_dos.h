@@ -25,7 +25,8 @@ class HostDos : public pc::Dos {
   virtual std::vector<std::string> DriveProblemLines() const = 0;
   // The drive the tale will survey, known before it asks: its volume is
   // handed to ahead, and the one ahead gives is used from then on (a host
-  // folder's root read ahead, host/folders/read_ahead_volume).
+  // folder's root read ahead, host/folders/read_ahead_volume; a mapped
+  // image opened and read ahead, host/kernel/image_ahead).
   using AheadVolume = std::unique_ptr<Volume> (*)(std::unique_ptr<Volume>);
   virtual void ReadRootAhead(uint8_t drive, AheadVolume ahead) = 0;
 };
