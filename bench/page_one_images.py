@@ -26,6 +26,7 @@ or more programs (each weighed in the same rounds, in turn):
 
 import argparse
 import os
+import random
 import shutil
 import statistics
 import struct
@@ -35,6 +36,7 @@ import tempfile
 import time
 
 ROOT_FILES = 60000
+TICK_SECONDS = 65536 / 1193180
 DEFAULT_RUNS = 3
 
 
@@ -103,6 +105,9 @@ def tale_to_page_one(program, image, cold):
     from the wait line, the pause is a whole number of ticks."""
     if cold:
         drop_pages(image)
+    # Started at a moment chosen at random within a tick, so that the
+    # runs in turn do not each begin at the same place in it.
+    time.sleep(random.uniform(0, TICK_SECONDS))
     env = dict(os.environ, VOLQUILL_DRIVE_D=image)
     read, write = os.pipe()
     start = time.perf_counter()
