@@ -166,4 +166,8 @@ def make_image(folder):
     subprocess.run(["mcopy", "-i", image, __file__, "::TALE.PY"], check=True, capture_output=True,
                    env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
     os.chmod(image, 0o644)
+    # A file changed within the clock's last tick is read only when asked
+    # for; older, it is opened while the opening screen waits, as a user's
+    # image is, and a change made then must be met as it would be without.
+    time.sleep(0.05)
     return image
