@@ -57,7 +57,7 @@ set(VOLQUILL_HOST_SOURCES
   ${VOLQUILL_ROOT}/src/host/containers/imd_source.cpp
   ${VOLQUILL_ROOT}/src/host/containers/memory_source.cpp
   ${VOLQUILL_ROOT}/src/host/containers/open_container.cpp
-  ${VOLQUILL_ROOT}/src/host/containers/sha256.cpp
+  ${VOLQUILL_ROOT}/src/host/containers/modules/sha256.cpp
   ${VOLQUILL_ROOT}/src/host/containers/teledisk_unpack.cpp
   ${VOLQUILL_ROOT}/src/host/containers/vhd_disk.cpp
   ${VOLQUILL_ROOT}/src/host/diagnostics.cpp
@@ -118,6 +118,13 @@ set(VOLQUILL_HOST_SOURCES
   ${VOLQUILL_ROOT}/src/host/volumes/shared_work_threads.cpp
   ${VOLQUILL_ROOT}/src/host/volumes/window_source.cpp
   ${VOLQUILL_ROOT}/src/host/working_directory.cpp)
+# SHA-256 by the processor's own instructions, where the build's processor
+# has a file for them.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  list(APPEND VOLQUILL_HOST_SOURCES ${VOLQUILL_ROOT}/src/host/containers/modules/sha256_x86.cpp)
+else()
+  list(APPEND VOLQUILL_HOST_SOURCES ${VOLQUILL_ROOT}/src/host/containers/modules/sha256_other_processors.cpp)
+endif()
 set(VOLQUILL_HOST_MAIN ${VOLQUILL_ROOT}/src/host/main.cpp)
 # What the program has of the reader modules: its loader. What each module
 # holds besides its reader is cmake/Containers.cmake's.

@@ -2,12 +2,13 @@
 // Copyright (c) 2026 The Realm Quill developers
 // The digest a reader module is checked by, against sha256sum's: inputs at
 // and around the block's edges (55, 56 and 64 bytes are where the length
-// no longer fits the last block), and a large one.
+// no longer fits the last block), and a large one, by either way of
+// compressing the blocks.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "host/containers/sha256.h"
+#include "host/containers/modules/sha256.h"
 #include "host/containers/tale_truth.h"
 
 namespace containers_test {
@@ -25,8 +26,12 @@ TEST(Sha256Test, AsSha256sumSaysIt) {
     std::string path = dir / "input";
     std::ofstream(path, std::ios::binary) << bytes;
     std::string want = RunCommand("sha256sum " + Quote(path) + " | cut -c1-64");
-    host::Sha256Digest digest = host::Sha256(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    EXPECT_EQ(host::Sha256Hex(digest) + "\n", want);
+    // The processor's instructions (where it has them) and the program's
+    // own rounds alike.
+    for (host::Sha256Way way : {host::Sha256Way::kFastest, host::Sha256Way::kOwnRounds}) {
+      host::Sha256Digest digest = host::Sha256(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), way);
+      EXPECT_EQ(host::Sha256Hex(digest) + "\n", want);
+    }
   }
 }
 

@@ -29,7 +29,7 @@
 #include "host/containers/container_readers.h"
 #include "host/containers/modules/reader_digests.h"
 #include "host/containers/reader_modules.h"
-#include "host/containers/sha256.h"
+#include "host/containers/modules/sha256.h"
 #include "host/linux/linux_calls.h"
 #include "host/volumes/image_open.h"
 

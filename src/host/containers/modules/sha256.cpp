@@ -1,22 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Realm Quill developers
-#include "host/containers/sha256.h"
+#include "host/containers/modules/sha256.h"
 
 #include <cstring>
 
+#include "host/containers/modules/sha256_blocks.h"
+
 namespace host {
 namespace {
-
-constexpr uint32_t kRound[64] = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
-};
 
 uint32_t Rotate(uint32_t value, int by) { return value >> by | value << (32 - by); }
 
@@ -36,7 +27,7 @@ void Compress(uint32_t (&state)[8], const uint8_t* block) {
   for (int i = 0; i < 64; ++i) {
     uint32_t s1 = Rotate(v[4], 6) ^ Rotate(v[4], 11) ^ Rotate(v[4], 25);
     uint32_t choose = (v[4] & v[5]) ^ (~v[4] & v[6]);
-    uint32_t t1 = v[7] + s1 + choose + kRound[i] + w[i];
+    uint32_t t1 = v[7] + s1 + choose + kSha256Rounds[i] + w[i];
     uint32_t s0 = Rotate(v[0], 2) ^ Rotate(v[0], 13) ^ Rotate(v[0], 22);
     uint32_t majority = (v[0] & v[1]) ^ (v[0] & v[2]) ^ (v[1] & v[2]);
     uint32_t t2 = s0 + majority;
@@ -47,13 +38,18 @@ void Compress(uint32_t (&state)[8], const uint8_t* block) {
   for (int i = 0; i < 8; ++i) state[i] += v[i];
 }
 
+void CompressBlocks(uint32_t (&state)[8], const uint8_t* blocks, size_t count, Sha256Way way) {
+  if (way == Sha256Way::kFastest && CompressOnProcessor(state, blocks, count)) return;
+  for (size_t at = 0; at < count; ++at) Compress(state, blocks + 64 * at);
+}
+
 }  // namespace
 
-Sha256Digest Sha256(const uint8_t* bytes, size_t size) {
+Sha256Digest Sha256(const uint8_t* bytes, size_t size, Sha256Way way) {
   uint32_t state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   size_t whole = size / 64 * 64;
-  for (size_t at = 0; at < whole; at += 64) Compress(state, bytes + at);
+  CompressBlocks(state, bytes, whole / 64, way);
   // The rest, the 80h byte, zeros and the length in bits: one block or two.
   uint8_t tail[128] = {};
   size_t rest = size - whole;
@@ -62,7 +58,7 @@ Sha256Digest Sha256(const uint8_t* bytes, size_t size) {
   size_t blocks = rest + 1 + 8 <= 64 ? 1 : 2;
   uint64_t bits = static_cast<uint64_t>(size) * 8;
   for (int i = 0; i < 8; ++i) tail[blocks * 64 - 1 - i] = static_cast<uint8_t>(bits >> (8 * i));
-  for (size_t b = 0; b < blocks; ++b) Compress(state, tail + 64 * b);
+  CompressBlocks(state, tail, blocks, way);
   Sha256Digest digest;
   for (int i = 0; i < 8; ++i) {
     for (int j = 0; j < 4; ++j) digest[4 * i + j] = static_cast<uint8_t>(state[i] >> (24 - 8 * j));
