@@ -151,8 +151,9 @@ void FillFromStat(const struct stat& st, Worker& worker, std::string_view name, 
 // listing's type on the way in.
 void ProbeOne(Worker& worker, const Listing& listing, DirEntry& entry) {
   uint8_t listed_type = entry.attributes;
-  HostNameText host_name = listing.HostName(entry);
-  const char* name = host_name.c_str();
+  char room[ShortName::kCapacity + 1];
+  const char* name = listing.HostNameIn(entry, room);
+  std::string_view host_name = name;
   struct stat st;
   if (fstatat(worker.dir_fd, name, &st, 0) != 0) {
     int error_number = errno;

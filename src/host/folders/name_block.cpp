@@ -21,12 +21,8 @@ constexpr size_t kSpareBytes = 8;
 class NameText {
  public:
   NameText(const Listing& listing, const DirEntry& entry) {
-    if (entry.place != Listing::kHostNameIsDosName) {
-      text_ = listing.names.data() + entry.place;
-      return;
-    }
-    room_[FcbText(entry.fcb, room_)] = '\0';
-    text_ = room_;
+    if (entry.place == Listing::kHostNameIsDosName) std::memset(room_, 0, sizeof room_);
+    text_ = listing.HostNameIn(entry, room_);
   }
   NameText(const NameText&) = delete;
   NameText& operator=(const NameText&) = delete;
@@ -34,7 +30,8 @@ class NameText {
   const char* get() const { return text_; }
 
  private:
-  char room_[ShortName::kCapacity + kSpareBytes] = {};
+  // Room for a name made from its FCB form and eight bytes past its NUL.
+  char room_[ShortName::kCapacity + 1 + kSpareBytes];
   const char* text_ = nullptr;
 };
 

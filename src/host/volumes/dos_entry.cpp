@@ -9,18 +9,34 @@
 namespace host {
 namespace {
 
-constexpr uint32_t kEmptySlot = 0xFFFFFFFF;
+constexpr uint64_t kBlanks = 0x2020202020202020ull;
+
+// How many of the first count bytes of a part are left once the blanks
+// after the last other byte are cut: the parts read as one number each,
+// the bytes that are no blank found by one count of leading zeros.
+size_t TrimmedLength(uint64_t part_little_endian) {
+  uint64_t others = part_little_endian ^ kBlanks;
+  if (others == 0) return 0;
+  return static_cast<size_t>(64 - std::countl_zero(others) + 7) / 8;
+}
+
+// The first count bytes of a part in the low bytes of a number, the rest
+// blanks.
+uint64_t PartAsNumber(const uint8_t* bytes, size_t count) {
+  uint64_t part = kBlanks;
+  std::memcpy(&part, bytes, count);
+  if constexpr (std::endian::native == std::endian::big) part = __builtin_bswap64(part);
+  return part;
+}
 
 }  // namespace
 
 size_t FcbText(const Fcb& fcb, char* out) {
   // Asked for every entry a search finds: whole parts copied, the blanks
-  // after them cut by the length.
-  size_t base = 8;
-  while (base > 0 && fcb[base - 1] == ' ') --base;
+  // after them cut by the length, without a branch for each byte.
+  size_t base = TrimmedLength(PartAsNumber(fcb.data(), 8));
+  size_t extension = TrimmedLength(PartAsNumber(fcb.data() + 8, 3));
   std::memcpy(out, fcb.data(), 8);
-  size_t extension = 3;
-  while (extension > 0 && fcb[8 + extension - 1] == ' ') --extension;
   if (extension == 0) return base;
   out[base] = '.';
   std::memcpy(out + base + 1, fcb.data() + 8, 3);
@@ -45,32 +61,30 @@ uint32_t Listing::AddHostName(std::string_view name) {
 
 void Listing::Index() {
   indexed_ = false;
-  by_name_.clear();
+  by_name_ = FcbTable();
 }
 
+namespace {
+
+struct EntryFcbs {
+  const GrowingArray<DirEntry>* entries;
+  const Fcb& operator()(size_t index) const { return (*entries)[index].fcb; }
+};
+
+}  // namespace
+
 void Listing::Build() const {
-  // Twice the entries, a power of two: short probes, and the mask for free.
-  size_t capacity = std::bit_ceil(entries.size() * 2 + 2);
-  by_name_.assign(capacity, kEmptySlot);
-  for (uint32_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].attributes & kVolumeLabel) continue;
-    size_t slot = FcbHash{}(entries[i].fcb) & (capacity - 1);
-    while (by_name_[slot] != kEmptySlot && entries[by_name_[slot]].fcb != entries[i].fcb) {
-      slot = (slot + 1) & (capacity - 1);
-    }
-    // The first entry of a name keeps the slot.
-    if (by_name_[slot] == kEmptySlot) by_name_[slot] = i;
+  by_name_ = FcbTable(entries.size(), entries.size());
+  // The first entry of a name keeps it.
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!(entries[i].attributes & kVolumeLabel)) by_name_.Add(entries[i].fcb, i, EntryFcbs{&entries});
   }
   indexed_ = true;
 }
 
 long Listing::Find(const Fcb& fcb) const {
   if (!indexed_) Build();
-  size_t mask = by_name_.size() - 1;
-  for (size_t slot = FcbHash{}(fcb) & mask; by_name_[slot] != kEmptySlot; slot = (slot + 1) & mask) {
-    if (entries[by_name_[slot]].fcb == fcb) return static_cast<long>(by_name_[slot]);
-  }
-  return -1;
+  return by_name_.Find(fcb, EntryFcbs{&entries});
 }
 
 bool Listing::IsFirstOfItsName(size_t index) const {

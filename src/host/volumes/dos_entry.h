@@ -223,6 +223,14 @@ struct Listing {
     if (entry.place == kHostNameIsDosName) return HostNameText(entry.name());
     return HostNameText(names.data() + entry.place);
   }
+  // The same NUL-ended without a copy: a pointer into the names, or into
+  // room (twelve characters and a NUL) where the host name is the DOS name.
+  const char* HostNameIn(const DirEntry& entry, char* room) const {
+    if (names.empty()) return "";
+    if (entry.place != kHostNameIsDosName) return names.data() + entry.place;
+    room[FcbText(entry.fcb, room)] = '\0';
+    return room;
+  }
   // Keeps a host name among the names; where it begins (0 for the empty
   // name, which a listing with host names holds first).
   uint32_t AddHostName(std::string_view name);
@@ -238,9 +246,8 @@ struct Listing {
  private:
   void Build() const;
 
-  // Entry numbers by hash of the name, open addressing; kEmptySlot where
-  // none. Built on the first query by name.
-  mutable std::vector<uint32_t> by_name_;
+  // Entry numbers by name, built on the first query by name.
+  mutable FcbTable by_name_;
   mutable bool indexed_ = false;
 };
 

@@ -178,59 +178,26 @@ AliasBasis BasisOf(std::string_view host_name) {
 constexpr int kMostDigits = 6;
 
 // The valid names a directory has handed out, by the entry that holds
-// each, in an open-addressing table of 32-bit slots sized once for the
-// names it will hold: each slot an entry number and, in the bits the
-// number leaves, a tag of the name's hash that spares reading the entry
-// back for names that only share a slot. A directory of a million names
-// keeps some 3 MB here, and nothing is hashed twice.
+// each: sized once for the valid names, and nothing hashed twice.
 class TakenNames {
  public:
-  TakenNames(size_t count, size_t expected, const NameSlots& slots)
-      : slots_(slots),
-        table_(expected + expected / 2 + 1, kEmpty),
-        number_bits_(static_cast<unsigned>(std::bit_width(count))),
-        tag_mask_(number_bits_ >= 32 ? 0 : ~uint32_t{0} << number_bits_) {}
+  TakenNames(size_t count, size_t expected, const NameSlots& slots) : slots_(slots), table_(count, expected) {}
 
   // false when the name was taken already.
-  bool Take(const Fcb& fcb, size_t index) {
-    uint64_t hash = FcbHash{}(fcb);
-    size_t slot = SlotOf(hash);
-    for (; table_[slot] != kEmpty; slot = Next(slot)) {
-      if (Holds(table_[slot], hash, fcb)) return false;
-    }
-    table_[slot] = static_cast<uint32_t>(index + 1) | (TagOf(hash) & tag_mask_);
-    return true;
-  }
-
-  bool Has(const Fcb& fcb) const {
-    uint64_t hash = FcbHash{}(fcb);
-    for (size_t slot = SlotOf(hash); table_[slot] != kEmpty; slot = Next(slot)) {
-      if (Holds(table_[slot], hash, fcb)) return true;
-    }
-    return false;
-  }
+  bool Take(const Fcb& fcb, size_t index) { return table_.Add(fcb, index, FcbOf{this}) < 0; }
+  bool Has(const Fcb& fcb) const { return table_.Find(fcb, FcbOf{this}) >= 0; }
 
  private:
-  static constexpr uint32_t kEmpty = 0;
-
-  size_t SlotOf(uint64_t hash) const {
-    return static_cast<size_t>((hash & 0xFFFFFFFF) * table_.size() >> 32);
-  }
-  size_t Next(size_t slot) const { return slot + 1 == table_.size() ? 0 : slot + 1; }
-  static uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
-
-  bool Holds(uint32_t value, uint64_t hash, const Fcb& fcb) const {
-    if (((value ^ TagOf(hash)) & tag_mask_) != 0) return false;
-    return TakenFcb((value & ~tag_mask_) - 1) == fcb;
-  }
+  struct FcbOf {
+    const TakenNames* names;
+    Fcb operator()(size_t index) const { return names->TakenFcb(index); }
+  };
 
   // The name an entry took: a valid name's own FCB form.
   Fcb TakenFcb(size_t index) const;
 
   const NameSlots& slots_;
-  std::vector<uint32_t> table_;
-  unsigned number_bits_;
-  uint32_t tag_mask_;
+  FcbTable table_;
 };
 
 // A DOS name in both its forms, each made directly: FCB and text.

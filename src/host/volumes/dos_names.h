@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +34,63 @@ struct FcbHash {
     hash *= 0xC4CEB9FE1A85EC53ull;
     return hash ^ (hash >> 33);
   }
+};
+
+// Entry numbers by FCB form, in an open-addressing table of 32-bit slots
+// sized once for the names it will hold (a third more slots than names):
+// each slot an entry number and, in the bits the number leaves, a tag of
+// the name's hash, which spares reading an entry back for a name that only
+// shares its slot. A directory of a million names keeps some 5 MB here.
+// fcb_of(index) gives an entry's FCB form.
+class FcbTable {
+ public:
+  FcbTable() = default;
+  // count: how many entries the numbers name; expected: how many names.
+  FcbTable(size_t count, size_t expected)
+      : table_(expected + expected / 3 + 1, kEmpty),
+        tag_mask_(std::bit_width(count) >= 32 ? 0 : ~uint32_t{0} << std::bit_width(count)) {}
+
+  // Adds the entry under its name, unless one holds the name already:
+  // that one's number then, else -1.
+  template <typename FcbOf>
+  long Add(const Fcb& fcb, size_t index, const FcbOf& fcb_of) {
+    uint64_t hash = FcbHash{}(fcb);
+    size_t slot = SlotOf(hash);
+    for (; table_[slot] != kEmpty; slot = Next(slot)) {
+      if (Holds(table_[slot], hash, fcb, fcb_of)) return static_cast<long>(NumberIn(table_[slot]));
+    }
+    table_[slot] = static_cast<uint32_t>(index + 1) | (TagOf(hash) & tag_mask_);
+    return -1;
+  }
+
+  // The entry with this name; -1 if none.
+  template <typename FcbOf>
+  long Find(const Fcb& fcb, const FcbOf& fcb_of) const {
+    if (table_.empty()) return -1;
+    uint64_t hash = FcbHash{}(fcb);
+    for (size_t slot = SlotOf(hash); table_[slot] != kEmpty; slot = Next(slot)) {
+      if (Holds(table_[slot], hash, fcb, fcb_of)) return static_cast<long>(NumberIn(table_[slot]));
+    }
+    return -1;
+  }
+
+ private:
+  static constexpr uint32_t kEmpty = 0;
+
+  // The hash's low half picks the slot, its high half is the tag.
+  size_t SlotOf(uint64_t hash) const { return static_cast<size_t>((hash & 0xFFFFFFFF) * table_.size() >> 32); }
+  size_t Next(size_t slot) const { return slot + 1 == table_.size() ? 0 : slot + 1; }
+  static uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+  size_t NumberIn(uint32_t value) const { return (value & ~tag_mask_) - 1; }
+
+  template <typename FcbOf>
+  bool Holds(uint32_t value, uint64_t hash, const Fcb& fcb, const FcbOf& fcb_of) const {
+    if (((value ^ TagOf(hash)) & tag_mask_) != 0) return false;
+    return fcb_of(NumberIn(value)) == fcb;
+  }
+
+  std::vector<uint32_t> table_;
+  uint32_t tag_mask_ = 0;
 };
 
 // The upper-case form of a code page 437 byte, as DOS's table for the code

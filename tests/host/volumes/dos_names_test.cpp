@@ -3,6 +3,7 @@
 // The DOS view of host names: which names stay, which get aliases and
 // which ones, FCB expansion and wildcard matching.
 #include "host/volumes/dos_names.h"
+#include "host/volumes/dos_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -206,12 +207,18 @@ TEST(FcbToName, Table) {
       {".          ", "."},
       {"..         ", ".."},
       {"A       B  ", "A.B"},
+      {"        TXT", ".TXT"},
+      {"AB CD   E F", "AB CD.E F"},
+      {"\xE5X      \xFF\x01 ", "\xE5X.\xFF\x01"},
+      {"           ", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fcb);
     Fcb fcb;
     std::copy(c.fcb, c.fcb + 11, fcb.begin());
     EXPECT_EQ(FcbToName(fcb), c.want);
+    // The text an entry's name is made from its FCB form, the same.
+    EXPECT_EQ(ShortNameOf(fcb).view(), c.want);
   }
 }
 
