@@ -335,6 +335,7 @@ uint16_t DosKernel::FindFirst(const char* pattern, uint16_t attributes) {
   state.listing = slot->serial;
   state.mask = static_cast<uint8_t>(attributes);
   state.pattern = ToFcb(split.name);
+  state.every_name = AdmitsEveryName(state.pattern);
   bool here = drive == current_ && !split.directory.absolute && split.directory.components.empty();
   search_here_ = here ? slot->serial : 0;
   if (area_ == nullptr) return pc::kNoMoreFiles;
@@ -353,10 +354,10 @@ uint16_t DosKernel::FindNext() {
 
 uint16_t DosKernel::Continue(const SearchState& state, ListingCache::Slot& slot) {
   const auto& entries = slot.listing.entries;
-  const NamePattern pattern(state.pattern);
   for (size_t i = state.next; i < entries.size(); ++i) {
     const DirEntry& entry = entries[i];
-    if (!MaskAdmits(state.mask, entry.attributes) || !pattern.Admits(entry.fcb)) continue;
+    if (!MaskAdmits(state.mask, entry.attributes)) continue;
+    if (!state.every_name && !FcbMatches(state.pattern, entry.fcb)) continue;
     WriteSearchNext(static_cast<uint32_t>(i + 1), area_);
     WriteFoundEntry(entry, area_);
     KeepFound(slot, static_cast<uint32_t>(i), entry);

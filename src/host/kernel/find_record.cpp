@@ -19,6 +19,9 @@ constexpr int kNextAt = kListingAt + 4;
 constexpr int kMaskAt = kNextAt + 4;
 constexpr int kPatternAt = kMaskAt + 1;
 static_assert(kPatternAt + 11 == pc::FindRecord::kSearchStateAt + pc::FindRecord::kSearchStateSize);
+// The drive's byte holds its number (1 to 26) in the low bits and, in the
+// top one, whether the pattern admits every name.
+constexpr uint8_t kEveryNameBit = 0x80;
 
 void PutWord(uint8_t* at, uint16_t value) {
   at[0] = static_cast<uint8_t>(value);
@@ -37,7 +40,7 @@ uint32_t GetLong(const uint8_t* at) {
 }  // namespace
 
 void WriteSearchState(const SearchState& state, uint8_t* area) {
-  area[kDriveAt] = state.drive;
+  area[kDriveAt] = static_cast<uint8_t>(state.drive | (state.every_name ? kEveryNameBit : 0));
   PutLong(area + kListingAt, state.listing);
   PutLong(area + kNextAt, state.next);
   area[kMaskAt] = state.mask;
@@ -48,7 +51,8 @@ void WriteSearchNext(uint32_t next, uint8_t* area) { PutLong(area + kNextAt, nex
 
 SearchState ReadSearchState(const uint8_t* area) {
   SearchState state;
-  state.drive = area[kDriveAt];
+  state.drive = area[kDriveAt] & static_cast<uint8_t>(~kEveryNameBit);
+  state.every_name = (area[kDriveAt] & kEveryNameBit) != 0;
   state.listing = GetLong(area + kListingAt);
   state.next = GetLong(area + kNextAt);
   state.mask = area[kMaskAt];

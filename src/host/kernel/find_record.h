@@ -3,8 +3,9 @@
 // The kernel's side of the find record (pc/find_record.h): the entry it
 // writes after the search state, and what it keeps in the 21 bytes of
 // that state, from which FindNext continues. The state names the drive,
-// the cached listing, where to go on, the mask and the pattern, so that a
-// search lives entirely in the caller's area.
+// the cached listing, where to go on, the mask and the pattern (and
+// whether that admits every name), so that a search lives entirely in the
+// caller's area.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ struct SearchState {
   uint32_t next = 0;         // the entry to look at next
   uint8_t mask = 0;
   Fcb pattern{};
+  bool every_name = false;   // the pattern admits every name
 };
 
 void WriteSearchState(const SearchState& state, uint8_t* area);

@@ -23,27 +23,14 @@ constexpr bool MaskAdmits(uint8_t mask, uint8_t attributes) {
   return (attributes & kAskedFor & ~mask) == 0;
 }
 
-// A search's name pattern in its FCB form, read once for a whole call
-// rather than for every entry it looks at: "*.*" (eleven '?') lets every
-// name through without comparing it.
-class NamePattern {
- public:
-  explicit NamePattern(const Fcb& pattern) : pattern_(pattern), every_name_(IsEveryName(pattern)) {}
-
-  bool Admits(const Fcb& name) const { return every_name_ || FcbMatches(pattern_, name); }
-
- private:
-  // A byte at a time: the pattern has just been read out of the search
-  // state, and a wide read of bytes written one by one waits for them.
-  static bool IsEveryName(const Fcb& pattern) {
-    for (uint8_t byte : pattern) {
-      if (byte != '?') return false;
-    }
-    return true;
+// Whether a search's name pattern in its FCB form lets every name through
+// uncompared: eleven '?' ("*.*", "????????.???"). Worked out once, when
+// the search begins, and kept in its state for every step.
+constexpr bool AdmitsEveryName(const Fcb& pattern) {
+  for (uint8_t byte : pattern) {
+    if (byte != '?') return false;
   }
-
-  const Fcb& pattern_;
-  bool every_name_;
-};
+  return true;
+}
 
 }  // namespace host

@@ -41,20 +41,24 @@ TEST(MaskAdmits, DosSearchRules) {
   }
 }
 
-// The pattern read once for a call: "*.*" lets every name through
-// uncompared, every other pattern as the byte comparison does.
-TEST(NamePattern, AdmitsWhatTheComparisonAdmits) {
-  const char* patterns[] = {"*.*", "????????.???", "*", "*.", "A*.*", "*.TXT", "A?.TXT", "AB.TXT", "???????.???"};
-  const char* names[] = {"AB.TXT", "A.TXT", "ABCDEFGH.TXT", "README", "B.T", ".", "..", "ABCDEFG?.TX"};
-  for (const char* pattern : patterns) {
-    for (const char* name : names) {
-      SCOPED_TRACE(std::string(pattern) + " over " + name);
-      Fcb fcb = ToFcb(pattern);
-      EXPECT_EQ(NamePattern(fcb).Admits(ToFcb(name)), FcbMatches(fcb, ToFcb(name)));
-    }
+// The pattern that lets every name through uncompared: only where the
+// byte comparison would let each through.
+TEST(AdmitsEveryName, OnlyWhereEveryNameMatches) {
+  struct {
+    const char* pattern;
+    bool every;
+  } cases[] = {
+      {"*.*", true},    {"????????.???", true}, {"*", false},      {"*.", false},
+      {"A*.*", false},  {"*.TXT", false},       {"???????.???", false}, {"????????.??", false},
+  };
+  const char* names[] = {"AB.TXT", "A.TXT", "ABCDEFGH.TXT", "README", "B.T", ".", ".."};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    Fcb pattern = ToFcb(c.pattern);
+    EXPECT_EQ(AdmitsEveryName(pattern), c.every);
+    if (!c.every) continue;
+    for (const char* name : names) EXPECT_TRUE(FcbMatches(pattern, ToFcb(name))) << name;
   }
-  EXPECT_FALSE(NamePattern(ToFcb("*")).Admits(ToFcb("A.TXT"))) << "\"*\" is not every name";
-  EXPECT_TRUE(NamePattern(ToFcb("*.*")).Admits(ToFcb("..")));
 }
 
 TEST(FindRecord, LayoutOfTheEntry) {
@@ -91,6 +95,7 @@ TEST(FindRecord, SearchStateRoundTrip) {
   state.mask = 0x16;
   state.pattern = ToFcb("*.TXT");
   WriteSearchState(state, area);
+  EXPECT_FALSE(ReadSearchState(area).every_name);
   SearchState back = ReadSearchState(area);
   EXPECT_EQ(back.drive, 3);
   EXPECT_EQ(back.listing, 0x01020304u);
@@ -108,6 +113,13 @@ TEST(FindRecord, SearchStateRoundTrip) {
   EXPECT_EQ(back.listing, 0x01020304u);
   EXPECT_EQ(back.mask, 0x16);
   EXPECT_EQ(back.pattern, state.pattern);
+
+  // Whether the pattern admits every name rides with the drive.
+  state.every_name = true;
+  WriteSearchState(state, area);
+  back = ReadSearchState(area);
+  EXPECT_TRUE(back.every_name);
+  EXPECT_EQ(back.drive, 3);
 }
 
 TEST(DosPath, Parse) {
