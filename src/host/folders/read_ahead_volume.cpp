@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Realm Quill developers
 #include "host/folders/read_ahead_volume.h"
 
+#include <time.h>
+
 #include <utility>
 
 namespace host {
@@ -11,9 +13,22 @@ ReadAheadVolume::ReadAheadVolume(std::unique_ptr<Volume> volume)
   ahead_.Start([this] { ReadAhead(); });
 }
 
+namespace {
+
+bool Earlier(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+}  // namespace
+
 void ReadAheadVolume::ReadAhead() {
   // Looked at before the listing: a change while it is made is a change.
-  root_seen_ = stat(host_root_.c_str(), &root_before_) == 0;
+  // The clock the file system stamps its times with is read first: a
+  // folder changed at or after it may change again within the same tick
+  // and keep its times, so it is listed again when asked.
+  timespec now {};
+  bool clock = clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0;
+  root_seen_ = stat(host_root_.c_str(), &root_before_) == 0 && clock && Earlier(root_before_.st_ctim, now);
   listed_ = volume_->ReadDirectory(DirPath(), root_);
   read_ = true;
 }

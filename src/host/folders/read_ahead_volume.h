@@ -7,7 +7,8 @@
 // order: every call first waits for the work ahead (the drive is never used
 // by two threads at once), and the first root listing asked for is the one
 // made ahead, unless the folder has changed since (entries made, removed or
-// renamed; the folder itself replaced or gone), when it is listed again. An
+// renamed; the folder itself replaced or gone, or changed within the
+// clock's tick the work began in), when it is listed again. An
 // image is not read here: the kernel reads a mapped image ahead itself
 // (host/kernel/image_ahead), as its opening decides what the drive is.
 #pragma once

@@ -6,6 +6,8 @@
 // asked again, a failure comes back from the call that asks, not before;
 // an image is read only when asked for.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -83,6 +85,22 @@ class NotingVolume final : public Volume {
 
 class ReadAhead : public ::testing::Test {
  protected:
+  // A folder changed within the clock's tick the work begins in is listed
+  // again when asked: the folder made for the test is let age past it.
+  void SetUp() override {
+    struct stat made {};
+    ASSERT_EQ(stat(folder_.path().c_str(), &made), 0);
+    for (;;) {
+      timespec now {};
+      clock_gettime(CLOCK_REALTIME_COARSE, &now);
+      if (now.tv_sec > made.st_ctim.tv_sec ||
+          (now.tv_sec == made.st_ctim.tv_sec && now.tv_nsec > made.st_ctim.tv_nsec)) {
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
   kernel_test::TempDir folder_;
 };
 
