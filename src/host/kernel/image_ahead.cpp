@@ -8,41 +8,16 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/folders/read_ahead_volume.h"
 #include "host/kernel/deferred_volume.h"
 #include "host/kernel/drive_opening.h"
+#include "host/volumes/image_open.h"
 #include "host/volumes/shared_work.h"
 
 namespace host {
 namespace {
-
-// The file as the work ahead found it: the one it is (device, inode), its
-// size, the last change of its bytes and of anything about it (a write
-// whose time was set back, a chmod, a rename onto it), to the nanosecond.
-struct FileIdentity {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  timespec changed{};
-};
-
-bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-bool operator==(const FileIdentity& a, const FileIdentity& b) {
-  return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         a.modified == b.modified && a.changed == b.changed;
-}
-
-FileIdentity IdentityOf(const struct stat& st) { return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
-
-FileIdentity IdentityOf(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return {};
-  return IdentityOf(st);
-}
 
 // The file that holds the drive's image: the path itself, or the disk of
 // "disk.img#2" where no file has that whole name, as the opening reads it.
@@ -53,14 +28,39 @@ std::string ImageFileOf(const std::string& absolute) {
   return disk.empty() ? absolute : disk;
 }
 
-bool Earlier(const timespec& a, const timespec& b) {
-  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+// Whether each file is as it was noted: the same one, unchanged.
+bool Unchanged(const std::vector<FileFacts>& files) {
+  for (const FileFacts& file : files) {
+    if (FactsOf(file.path) != file) return false;
+  }
+  return true;
 }
 
-// What the work ahead found: the file as it was before it was opened, the
-// drive, and what was read of it.
+// Whether the file's last change is older than the moment now: one at or
+// after it may be followed by another within the same tick of the clock
+// the file system stamps with, which leaves its times as they were.
+bool ChangedBefore(const FileFacts& file, const timespec& now) {
+  return file.changed_seconds < now.tv_sec ||
+         (file.changed_seconds == now.tv_sec && file.changed_nanoseconds < now.tv_nsec);
+}
+
+// Notes the files opened on this thread while it lives.
+class NotingOpens {
+ public:
+  explicit NotingOpens(std::vector<FileFacts>& notes) { NoteOpenedFiles(&notes); }
+  ~NotingOpens() { NoteOpenedFiles(nullptr); }
+  NotingOpens(const NotingOpens&) = delete;
+  NotingOpens& operator=(const NotingOpens&) = delete;
+};
+
+// What the work ahead found: the files it read, the drive, and what was
+// read of it.
 struct AheadRead {
-  FileIdentity before;
+  // The image as it was before it was opened, then every file the
+  // opening and the reads opened (the image, a container's parents and
+  // extents), as each was when opened.
+  std::vector<FileFacts> files;
+  bool settled = false;
   std::optional<OpenedDrive> drive;
   Status listed;
   Listing root;
@@ -77,10 +77,9 @@ struct AheadRead {
 // over a drive opened at its first use.
 class ReadImage final : public Volume {
  public:
-  ReadImage(std::unique_ptr<Volume> volume, std::string file, AheadRead& read)
+  ReadImage(std::unique_ptr<Volume> volume, AheadRead& read)
       : volume_(std::move(volume)),
-        file_(std::move(file)),
-        before_(read.before),
+        files_(std::move(read.files)),
         listed_(read.listed),
         root_(std::move(read.root)),
         root_read_(read.root_read),
@@ -108,11 +107,10 @@ class ReadImage final : public Volume {
   Status CheckEnter(const DirPath& path) override { return volume_->CheckEnter(path); }
 
  private:
-  bool Unchanged() const { return IdentityOf(file_) == before_; }
+  bool Unchanged() const { return host::Unchanged(files_); }
 
   std::unique_ptr<Volume> volume_;
-  std::string file_;
-  FileIdentity before_;
+  std::vector<FileFacts> files_;
   Status listed_;
   Listing root_;
   bool root_read_;
@@ -140,37 +138,43 @@ class ImageAhead {
     work_.Join();
     std::optional<OpenedDrive> drive = std::move(read_.drive);
     read_.drive.reset();
-    if (!drive || IdentityOf(file_) != read_.before) return std::nullopt;
+    if (!drive || !read_.settled || !Unchanged(read_.files)) return std::nullopt;
     if (!drive->failing && drive->volume) {
-      drive->volume = std::make_unique<ReadImage>(std::move(drive->volume), file_, read_);
+      drive->volume = std::make_unique<ReadImage>(std::move(drive->volume), read_);
     }
     return drive;
   }
 
  private:
   void ReadAhead() {
-    // The clock the file system stamps its times with, read before the
-    // file is looked at: a file changed at or after it may change again
-    // within the same tick and keep its times, so it is read when asked.
+    // The clock the file system stamps its times with, read before any
+    // file is looked at: a file changed at or after it is read when asked.
     timespec now {};
     if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return;
-    file_ = ImageFileOf(AbsolutePath(path_, working_directory_));
+    FileFacts image = FactsOf(ImageFileOf(AbsolutePath(path_, working_directory_)));
     struct stat st {};
-    if (stat(file_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !Earlier(st.st_ctim, now)) return;
-    read_.before = IdentityOf(st);
-    read_.drive = OpenDrive(path_, working_directory_);
-    if (read_.drive->failing || !read_.drive->volume) return;
-    // In the survey's order: the free count, then the root.
-    Volume& volume = *read_.drive->volume;
-    read_.counted = volume.DiskFree(read_.free);
-    read_.free_read = true;
-    read_.listed = volume.ReadDirectory(DirPath(), read_.root);
-    read_.root_read = true;
+    if (!image.exists || stat(image.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !ChangedBefore(image, now)) {
+      return;
+    }
+    read_.files.push_back(image);
+    {
+      NotingOpens noting(read_.files);
+      read_.drive = OpenDrive(path_, working_directory_);
+      if (!read_.drive->failing && read_.drive->volume) {
+        // In the survey's order: the free count, then the root.
+        Volume& volume = *read_.drive->volume;
+        read_.counted = volume.DiskFree(read_.free);
+        read_.free_read = true;
+        read_.listed = volume.ReadDirectory(DirPath(), read_.root);
+        read_.root_read = true;
+      }
+    }
+    read_.settled = true;
+    for (const FileFacts& file : read_.files) read_.settled = read_.settled && ChangedBefore(file, now);
   }
 
   std::string path_;
   std::string working_directory_;
-  std::string file_;
   AheadRead read_;
   // Last, so that it is joined before the rest goes.
   WorkAhead work_;

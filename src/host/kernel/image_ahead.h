@@ -4,10 +4,12 @@
 // own from the moment the drive is known, its root listed and its FAT's
 // free clusters counted (a large FAT32's tens of megabytes) while the
 // opening and title screens wait. The drive's first use takes what was
-// read only where the image is still the file it read: the same one
-// (device, inode), the same size and the same times of change to the
-// nanosecond, and changed before the work began by more than the
-// system's clock could hide; otherwise what was read is dropped and the
+// read only where the image, and every other file the drive read (a
+// container's parents, backing files and extents), is still the file it
+// read: the same one (device, inode), the same size and the same times of
+// change to the nanosecond, each changed last before the tick of the
+// clock the file system stamps with that the work began in; otherwise
+// what was read is dropped and the
 // drive is opened then, as it always was, so an image cut, rewritten,
 // replaced or removed meanwhile is read as it then is. A problem found
 // ahead is told at the first use, as it would have been found then; the

@@ -20,6 +20,21 @@ const char* KindOf(mode_t mode) {
   return "not a file";
 }
 
+// The noting of this thread's opened files, where it is on.
+thread_local std::vector<FileFacts>* noted_files = nullptr;
+
+FileFacts FactsFrom(const std::string& path, const struct stat& st) {
+  return {path,
+          true,
+          static_cast<uint64_t>(st.st_dev),
+          static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec),
+          static_cast<int64_t>(st.st_mtim.tv_nsec),
+          static_cast<int64_t>(st.st_ctim.tv_sec),
+          static_cast<int64_t>(st.st_ctim.tv_nsec)};
+}
+
 ImageDescriptor Failed(int fd, int error) {
   if (fd >= 0) close(fd);
   ImageDescriptor opened;
@@ -39,6 +54,7 @@ ImageDescriptor OpenImageDescriptor(const std::string& path) {
     opened.kind = KindOf(facts.st_mode);
     return opened;
   }
+  if (noted_files) noted_files->push_back(FactsFrom(path, facts));
   // Now that it is known to be an image, its reads may wait for it.
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return Failed(fd, errno);
@@ -50,6 +66,16 @@ ImageDescriptor OpenImageDescriptor(const std::string& path) {
   opened.size = static_cast<uint64_t>(end);
   return opened;
 }
+
+FileFacts FactsOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) return FactsFrom(path, st);
+  FileFacts none;
+  none.path = path;
+  return none;
+}
+
+void NoteOpenedFiles(std::vector<FileFacts>* notes) { noted_files = notes; }
 
 DriveProblem OpenProblem(const ImageDescriptor& opened) {
   if (opened.kind) return {DriveProblemKind::kNotAnImage, opened.kind, {}};

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/volumes/drive_problem.h"
 
@@ -24,6 +25,32 @@ struct ImageDescriptor {
 };
 
 ImageDescriptor OpenImageDescriptor(const std::string& path);
+
+// What tells a file from another, or from itself once changed: the one it
+// is (device, inode), its size, and the last change of its bytes and of
+// anything about it (a write whose time was set back, a chmod), to the
+// nanosecond; where it was found.
+struct FileFacts {
+  std::string path;
+  bool exists = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified_seconds = 0;
+  int64_t modified_nanoseconds = 0;
+  int64_t changed_seconds = 0;
+  int64_t changed_nanoseconds = 0;
+  bool operator==(const FileFacts&) const = default;
+};
+
+// The file at path as it now is (exists false where there is none).
+FileFacts FactsOf(const std::string& path);
+
+// While set, every file OpenImageDescriptor opens on this thread is noted
+// in *notes, as it was when opened: a drive read ahead asks at its first
+// use whether each file it read (a container's parents and extents with
+// the image) is still as it was. nullptr ends the noting.
+void NoteOpenedFiles(std::vector<FileFacts>* notes);
 
 // Why OpenImageDescriptor failed, in the one table's words.
 DriveProblem OpenProblem(const ImageDescriptor& opened);

@@ -5,7 +5,7 @@
 // drive opened ahead is the one used), changed once the work ahead had
 // opened it (dropped, and the drive opened at its first use: rewritten,
 // rewritten with its time set back, cut, replaced by a rename, removed,
-// its permissions changed), or is damaged (its problem told at the first
+// its permissions changed, a qcow2 overlay's base rewritten), or is damaged (its problem told at the first
 // use, in the same words, not before).
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -185,6 +185,27 @@ TEST_F(ImageAhead, AnImageChangedAfterItWasOpenedAheadIsReadAsItThenIs) {
     EXPECT_FALSE(deferred->opened_ahead());
     EXPECT_EQ(seen, SurveyNow("d.img"));
     std::filesystem::remove(image);
+  }
+}
+
+// Every file the drive reads counts: a qcow2 overlay's base rewritten is
+// a changed drive, though the overlay is as it was.
+TEST_F(ImageAhead, AnOverlayIsTheOneReadAheadOnlyWhileItsBaseIsUnchanged) {
+  std::string base = dir_ / "base.img";
+  std::string overlay = dir_ / "o.qcow2";
+  for (bool rewritten : {false, true}) {
+    SCOPED_TRACE(rewritten ? "base rewritten" : "unchanged");
+    RunCommand("cd " + Quote(dir_.path()) + " && rm -f base.img o.qcow2 && cp first.img base.img" +
+               " && qemu-img create -q -f qcow2 -b base.img -F raw o.qcow2");
+    WaitPastChange(overlay);
+    DeferredVolume* deferred = nullptr;
+    auto dos = Kernel("o.qcow2", true, &deferred);
+    WaitUntilOpen(base);
+    if (rewritten) RunCommand("cp " + Quote(dir_ / "second.img") + " " + Quote(base));
+    Seen seen = Survey(*dos);
+    EXPECT_EQ(deferred->opened_ahead(), !rewritten);
+    EXPECT_EQ(seen, SurveyNow("o.qcow2"));
+    EXPECT_EQ(seen.found.size(), rewritten ? 2u : 1u);
   }
 }
 
