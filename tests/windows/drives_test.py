@@ -6,7 +6,8 @@ build's figures for the same medium: a Wine drive letter over a folder (a
 link in the prefix's dosdevices, as Wine maps its drives) with hidden,
 system and read-only subjects and villages; a floppy image, a CD-ROM image
 and a partition of a disk and an ImageDisk floppy mapped with
-VOLQUILL_DRIVE_<L> by their Windows paths; paths as the drive; the drive
+VOLQUILL_DRIVE_<L> by their Windows paths, and a floppy as a fixed and a
+dynamic VHD; paths as the drive; the drive
 list; a mapped path that is not there, an unmapped letter, and a
 container this build has no reader for. Redirected, so that the whole
 tale's text is compared: the tale, its exit status and its error line.
@@ -140,6 +141,17 @@ class Drives(unittest.TestCase):
                        check=True)
         self.assert_same_as_linux(["A:"], {"VOLQUILL_DRIVE_A": wine_path(imd)},
                                   ["A:"], {"VOLQUILL_DRIVE_A": imd})
+
+    def test_vhd_floppies(self):
+        """Fixed and dynamic VHDs, which the program reads itself, with no
+        reader module."""
+        image = make_floppy(self.folder)
+        for name, options in (("dynamic.vhd", ()), ("fixed.vhd", ("-o", "subformat=fixed"))):
+            with self.subTest(name=name):
+                vhd = os.path.join(self.folder, name)
+                subprocess.run(["qemu-img", "convert", "-O", "vpc", *options, image, vhd], check=True)
+                self.assert_same_as_linux(["A:"], {"VOLQUILL_DRIVE_A": wine_path(vhd)},
+                                          ["A:"], {"VOLQUILL_DRIVE_A": vhd})
 
     def test_a_cd_rom_image(self):
         tree = os.path.join(self.folder, "cd")
