@@ -54,8 +54,12 @@ Status ReadAheadVolume::ReadDirectory(const DirPath& path, Listing& listing) {
   Listing ahead = std::move(root_);
   root_ = Listing();
   // Not read to the end (it ran out of memory, which went to the caller
-  // that waited), or read before a change: read now.
-  if (!read_ || !RootUnchanged()) return volume.ReadDirectory(path, listing);
+  // that waited), or read before a change: read now, the listing made
+  // ahead let go first, so that a large folder is never held twice.
+  if (!read_ || !RootUnchanged()) {
+    ahead = Listing();
+    return volume.ReadDirectory(path, listing);
+  }
   if (listed_.ok()) listing = std::move(ahead);
   return listed_;
 }
