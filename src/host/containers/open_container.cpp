@@ -40,6 +40,9 @@ ContainerFormat FormatOf(const Head& ends, ImageFile& file) {
   return format;
 }
 
+constexpr char kPartlyOwnBlocks[] =
+    "differencing VHD has blocks whose sectors are partly its parent's, which this program does not read";
+
 // Empty until who has the readers hands them over.
 constinit LibraryReaders g_library_readers;
 
@@ -74,6 +77,9 @@ OpenedDisk OpenContainer(const std::string& path) {
     case ContainerFormat::kVhd: {
       OpenedDisk plain;
       if (OpenPlainVhd(file, plain)) return plain;
+      if (LibvhdiMisreadsDifferencing(*file)) {
+        return OpenedDisk::Failed(pc::CriticalCode::kUnknownMedia, std::string(kPartlyOwnBlocks));
+      }
       return Through(g_library_readers.vhd, "VHD/VHDX", path);
     }
     case ContainerFormat::kVhdx:

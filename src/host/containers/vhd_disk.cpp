@@ -20,6 +20,7 @@ constexpr std::string_view kFooterCookie("conectix", 8);
 constexpr std::string_view kHeaderCookie("cxsparse", 8);
 constexpr uint32_t kFixedDisk = 2;
 constexpr uint32_t kDynamicDisk = 3;
+constexpr uint32_t kDifferencingDisk = 4;
 constexpr uint32_t kUnallocated = 0xFFFFFFFF;
 // A block table larger than this is no disk Virtual PC or Hyper-V made
 // (2 TiB in blocks of 512 KiB); a block larger than this neither.
@@ -190,14 +191,36 @@ Verdict ReadLayout(ImageFile& file, const uint8_t* footer, Layout& layout) {
   return Verdict::kOurs;
 }
 
+// The footer at the file's end, when it checks.
+bool ReadFooter(ImageFile& file, uint8_t (&footer)[kFooterBytes]) {
+  if (file.size() < kFooterBytes) return false;
+  if (!file.Read(file.size() - kFooterBytes, footer, sizeof footer).ok()) return false;
+  return HasCookie(footer, kFooterCookie) && Checks(footer, sizeof footer, FooterField::kChecksum);
+}
+
+// A bitmap byte libvhdi reads as it is: clear bits, then set ones.
+bool ReadRightly(uint8_t bits) { return (bits & (bits + 1)) == 0; }
+
 }  // namespace
 
-bool OpenPlainVhd(std::unique_ptr<ImageFile>& file, OpenedDisk& opened) {
-  if (file->size() < kFooterBytes) return false;
+bool LibvhdiMisreadsDifferencing(ImageFile& file) {
   uint8_t footer[kFooterBytes];
+  if (!ReadFooter(file, footer) || Big32(footer + FooterField::kDiskType) != kDifferencingDisk) return false;
+  Layout layout;
+  if (ReadLayout(file, footer, layout) != Verdict::kOurs) return false;
+  std::vector<uint8_t> bitmap((layout.block_bytes / kSector + 7) / 8);
+  for (uint32_t first : layout.table) {
+    if (first == kUnallocated) continue;
+    if (!file.Read(uint64_t{first} * kSector, bitmap.data(), bitmap.size()).ok()) return false;
+    if (!std::all_of(bitmap.begin(), bitmap.end(), ReadRightly)) return true;
+  }
+  return false;
+}
+
+bool OpenPlainVhd(std::unique_ptr<ImageFile>& file, OpenedDisk& opened) {
+  uint8_t footer[kFooterBytes];
+  if (!ReadFooter(*file, footer)) return false;
   uint64_t footer_at = file->size() - kFooterBytes;
-  if (!file->Read(footer_at, footer, sizeof footer).ok()) return false;
-  if (!HasCookie(footer, kFooterCookie) || !Checks(footer, sizeof footer, FooterField::kChecksum)) return false;
   uint32_t type = Big32(footer + FooterField::kDiskType);
   uint64_t disk_bytes = Big64(footer + FooterField::kCurrentSize);
   if (type == kFixedDisk) {

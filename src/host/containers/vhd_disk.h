@@ -30,4 +30,12 @@ namespace host {
 // file and opened untouched, for a VHD this reader leaves to libvhdi.
 bool OpenPlainVhd(std::unique_ptr<ImageFile>& file, OpenedDisk& opened);
 
+// Whether the VHD in file is a differencing disk that Debian 12's libvhdi
+// reads wrongly: in a bitmap byte with a set bit, it takes every sector
+// after that bit for the child's own, and so reads the child's bytes
+// where the parent's belong. The bytes it reads rightly are some clear
+// bits then set ones (00h, 01h, 03h ... FFh); a sector written alone
+// leaves others. Such a disk is refused by name rather than read wrong.
+bool LibvhdiMisreadsDifferencing(ImageFile& file);
+
 }  // namespace host

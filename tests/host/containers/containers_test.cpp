@@ -105,6 +105,9 @@ constexpr Chain kChains[] = {
                      "createType=\"monolithicFlat\"\\n\\n# Extent description\\nRW 40960 FLAT \"fat16.img\" 0\\n"
                      "\\n# The Disk Data Base\\n#DDB\\n\\nddb.adapterType = \"ide\"\\n' > by-hand.vmdk"},
     {"child.vhd", "qemu-img convert -O vpc fat16.img parent.vhd && python3 $V parent.vhd child.vhd 'C:\\disks\\parent.vhd'"},
+    // A child with a block of its own, every sector of it the child's.
+    {"own-block.vhd", "qemu-img convert -O vpc fat16.img parent.vhd && "
+                      "python3 $V parent.vhd own-block.vhd 'C:\\disks\\parent.vhd' 255"},
 };
 
 TEST_F(ContainersTest, DisksOverTheDisksTheyStandOn) {
@@ -210,6 +213,10 @@ constexpr Damage kDamages[] = {
     {"table.vhd", "qemu-img convert -O vpc $D table.vhd && "
                   "printf '\\x7f\\xff\\xff\\xf0%.0s' $(seq 64) | dd of=table.vhd bs=1 seek=1536 conv=notrunc status=none",
      "drive D: the VHD image is damaged or incomplete"},
+    // A child's block of its own with one sector in each eight its own
+    // (bitmap bytes 40h), which libvhdi would read as seven.
+    {"partly.vhd", "qemu-img convert -O vpc $D parent.vhd && python3 $V parent.vhd partly.vhd 'C:\\parent.vhd' 64",
+     "drive D: differencing VHD has blocks whose sectors are partly its parent's, which this program does not read"},
     {"cut.qcow2", "qemu-img convert -O qcow2 $D cut.qcow2 && truncate -s 4096 cut.qcow2",
      "drive D: the qcow image is damaged or incomplete"},
     {"orphan.qcow2", "qemu-img convert -O qcow2 $D gone.qcow2 && "

@@ -5,9 +5,11 @@
 dynamic VHD (as qemu-img makes them, which makes no differencing ones):
 the parent's footer and dynamic header with the disk type 4, the parent's
 unique id and the given parent name (UTF-16BE, as Virtual PC records it),
-and a block table of unused entries.
+and a block table of unused entries. With BITMAP-BYTE (a number), the
+child holds a copy of the parent's first block as its own, each byte of
+its sector bitmap that number (255: every sector the child's).
 
-Usage: make_differencing_vhd.py PARENT.vhd CHILD.vhd PARENT-NAME
+Usage: make_differencing_vhd.py PARENT.vhd CHILD.vhd PARENT-NAME [BITMAP-BYTE]
 """
 
 import struct
@@ -20,7 +22,7 @@ def checksum(block, at):
     return struct.pack(">I", ~total & 0xFFFFFFFF)
 
 
-def main(parent_path, child_path, parent_name):
+def main(parent_path, child_path, parent_name, bitmap_byte=None):
     with open(parent_path, "rb") as parent:
         data = parent.read()
     footer = bytearray(data[-512:])
@@ -37,11 +39,20 @@ def main(parent_path, child_path, parent_name):
     header[64:576] = name + bytes(512 - len(name))
     header[576:768] = bytes(192)
     header[36:40] = checksum(header, 36)
-    table = b"\xff" * (entries * 4)
+    table = bytearray(b"\xff" * (entries * 4))
     table += bytes(-len(table) % 512)
+    own = b""
+    if bitmap_byte is not None:
+        table_at = struct.unpack(">Q", data[512 + 16:512 + 24])[0]
+        block_bytes = struct.unpack(">I", header[32:36])[0]
+        first = struct.unpack(">I", data[table_at:table_at + 4])[0]
+        bitmap_bytes = -(-block_bytes // 512 // 8 // 512) * 512
+        block = data[first * 512 + bitmap_bytes:first * 512 + bitmap_bytes + block_bytes]
+        table[0:4] = struct.pack(">I", (1536 + len(table)) // 512)
+        own = bytes([int(bitmap_byte)]) * bitmap_bytes + block
     with open(child_path, "wb") as child:
-        child.write(bytes(footer) + bytes(header) + table + bytes(footer))
+        child.write(bytes(footer) + bytes(header) + bytes(table) + own + bytes(footer))
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:4])
+    main(*sys.argv[1:5])
