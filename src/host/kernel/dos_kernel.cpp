@@ -369,8 +369,8 @@ uint16_t DosKernel::Continue(const SearchState& state, ListingCache::Slot& slot)
 }
 
 // Only a search in the current directory is asked about next by a bare
-// name. The name is made again from the entry rather than read back from
-// the record just written, whose bytes may still be on their way.
+// name. The name is copied from the record just written rather than made
+// from the FCB form a second time.
 void DosKernel::KeepFound(const ListingCache::Slot& slot, uint32_t index, const DirEntry& entry) {
   if (slot.serial != search_here_) {
     last_found_.listing = 0;
@@ -378,7 +378,8 @@ void DosKernel::KeepFound(const ListingCache::Slot& slot, uint32_t index, const 
   }
   last_found_.listing = slot.serial;
   last_found_.index = index;
-  last_found_.name[FcbText(entry.fcb, last_found_.name)] = '\0';
+  const uint8_t* found_name = area_ + pc::FindRecord::kNameAt;
+  for (int i = 0; i < pc::FindRecord::kNameSize; ++i) last_found_.name[i] = static_cast<char>(found_name[i]);
   last_found_.attributes = entry.attributes;
   last_found_.names_unique = slot.listing.names_unique;
   last_found_.listings_made = listings_made_;

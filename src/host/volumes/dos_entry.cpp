@@ -21,11 +21,17 @@ size_t TrimmedLength(uint64_t part_little_endian) {
 }
 
 // The first count bytes of a part in the low bytes of a number, the rest
-// blanks.
+// blanks. Made from the bytes in a register: copied over blanks in memory
+// and read back whole, the number would wait for the narrower writes
+// before it could be read, twice for every entry a search finds.
 uint64_t PartAsNumber(const uint8_t* bytes, size_t count) {
-  uint64_t part = kBlanks;
-  std::memcpy(&part, bytes, count);
-  if constexpr (std::endian::native == std::endian::big) part = __builtin_bswap64(part);
+  uint64_t part = 0;
+  if (count == 8) {
+    std::memcpy(&part, bytes, 8);
+    if constexpr (std::endian::native == std::endian::big) part = __builtin_bswap64(part);
+    return part;
+  }
+  for (size_t i = 0; i < 8; ++i) part |= uint64_t{i < count ? bytes[i] : uint8_t{' '}} << (8 * i);
   return part;
 }
 
