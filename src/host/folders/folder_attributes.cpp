@@ -9,7 +9,7 @@
 
 namespace host {
 
-uint8_t AttributesFromMode(std::string_view host_name, mode_t mode) {
+uint8_t AttributesFromMode(const char* host_name, mode_t mode) {
   uint8_t attributes = 0;
   if (S_ISDIR(mode)) {
     attributes |= kDirectory;
@@ -19,11 +19,11 @@ uint8_t AttributesFromMode(std::string_view host_name, mode_t mode) {
     attributes |= kSystem;
   }
   if (!S_ISLNK(mode) && (mode & S_IWUSR) == 0) attributes |= kReadOnly;
-  if (!host_name.empty() && host_name.front() == '.') attributes |= kHidden;
+  if (host_name[0] == '.') attributes |= kHidden;
   return attributes;
 }
 
-uint8_t AttributesFromListing(std::string_view host_name, uint8_t listed_type) {
+uint8_t AttributesFromListing(const char* host_name, uint8_t listed_type) {
   uint8_t attributes = kArchive;
   if (listed_type == DT_DIR) {
     attributes = kDirectory;
@@ -31,7 +31,7 @@ uint8_t AttributesFromListing(std::string_view host_name, uint8_t listed_type) {
              listed_type == DT_BLK) {
     attributes = kSystem;
   }
-  if (!host_name.empty() && host_name.front() == '.') attributes |= kHidden;
+  if (host_name[0] == '.') attributes |= kHidden;
   return attributes;
 }
 

@@ -136,7 +136,7 @@ uint32_t DosSize(const struct stat& st) {
   return st.st_size > static_cast<off_t>(kLargestDosSize) ? kLargestDosSize : static_cast<uint32_t>(st.st_size);
 }
 
-void FillFromStat(const struct stat& st, Worker& worker, std::string_view name, DirEntry& entry) {
+void FillFromStat(const struct stat& st, Worker& worker, const char* name, DirEntry& entry) {
   PackedTime packed = worker.times.Pack(st.st_mtime);
   entry.time = packed.time;
   entry.date = packed.date;
@@ -153,23 +153,22 @@ void ProbeOne(Worker& worker, const Listing& listing, DirEntry& entry) {
   uint8_t listed_type = entry.attributes;
   char room[ShortName::kCapacity + 1];
   const char* name = listing.HostNameIn(entry, room);
-  std::string_view host_name = name;
   struct stat st;
   if (fstatat(worker.dir_fd, name, &st, 0) != 0) {
     int error_number = errno;
     if ((error_number == ENOENT || error_number == ELOOP) &&
         fstatat(worker.dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      FillFromStat(st, worker, host_name, entry);
+      FillFromStat(st, worker, name, entry);
     } else if (error_number == ENOENT && errno == ENOENT) {
       entry.attributes = kGoneMark;
     } else {
       entry.time = entry.date = 0;
       entry.size = 0;
-      entry.attributes = AttributesFromListing(host_name, listed_type);
+      entry.attributes = AttributesFromListing(name, listed_type);
     }
     return;
   }
-  FillFromStat(st, worker, host_name, entry);
+  FillFromStat(st, worker, name, entry);
   std::optional<uint32_t> stored;
   if (worker.stored == StoredAttributes::kVfat) {
     stored = VfatAttributes(worker.dir_fd, name);
