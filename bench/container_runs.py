@@ -8,7 +8,8 @@ converted it (a dynamic VHD, a fixed VHD, qcow2, VMDK), against the same
 run over the raw image. One run of each image in every round, the first
 round dropped as the one that warms the caches; medians, and their ratio to
 the raw image's. The tale each run tells must be the raw image's, byte for
-byte.
+byte, from the opening screen's header on (the specks before it fall where
+the time of day sends them).
 
 A run is the whole tale with standard input a pseudo-terminal and standard
 output /dev/null: nobody watches it, so its pauses and key waits end at
@@ -82,6 +83,13 @@ def one_run(program, image, paused, terminal):
     return usage.ru_utime + usage.ru_stime, told
 
 
+def after_specks(told):
+    """The tale's text from the first line that is more than one speck."""
+    lines = told.split(b"\n")
+    first = next((i for i, line in enumerate(lines) if len(line.decode(errors="replace")) > 1), len(lines))
+    return b"\n".join(lines[first:])
+
+
 def measure(program, images, runs, paused):
     """In each round one run over each image, in turn: each image's CPU
     seconds (the first round dropped) and the tale its last run told."""
@@ -91,7 +99,8 @@ def measure(program, images, runs, paused):
     try:
         for round_number in range(runs + 1):
             for image in images:
-                seconds, told[image] = one_run(program, image, paused, terminal)
+                seconds, text = one_run(program, image, paused, terminal)
+                told[image] = after_specks(text)
                 if round_number > 0:
                     cpu[image].append(seconds)
     finally:
