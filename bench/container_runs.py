@@ -31,6 +31,8 @@ import subprocess
 import sys
 import tempfile
 
+from printed_table import PrintedTable
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 DEFAULT_RUNS = 21
@@ -126,20 +128,6 @@ def rows(table, program, folder, runs, paused=False):
         same = all(told[image] == told[raw] for image in containers.values())
         table.add(f"whole run, {label}: the tale over each container", "", "the raw image's",
                   "the same" if same else "differs", "the same", same)
-
-
-class PrintedTable:
-    """bench/run's table, for a run of this script alone."""
-
-    def __init__(self):
-        self.rows = []
-
-    def add(self, *row):
-        self.rows.append(row[:-1] + ("" if row[-1] is None else "met" if row[-1] else "MISSED",))
-
-    def print(self):
-        for row in self.rows:
-            print(" | ".join(str(cell) for cell in row))
 
 
 def main():

@@ -28,6 +28,8 @@ import sys
 import tempfile
 import time
 
+from printed_table import PrintedTable
+
 # 32 GiB in the 1 KiB blocks mkfs.fat counts.
 IMAGE_BLOCKS = 32 * 1024 * 1024
 DEFAULT_RUNS = 15
@@ -127,20 +129,6 @@ def rows(table, bench, fat_count, folder, runs):
     """The 32 GiB image's rows of bench/run's table."""
     image = make_image(folder)
     weigh(table, bench, fat_count, image, "32 GiB FAT32", max(runs, DEFAULT_RUNS))
-
-
-class PrintedTable:
-    """bench/run's table, for a run of this script alone."""
-
-    def __init__(self):
-        self.rows = []
-
-    def add(self, *row):
-        self.rows.append(row[:-1] + ("" if row[-1] is None else "met" if row[-1] else "MISSED",))
-
-    def print(self):
-        for row in self.rows:
-            print(" | ".join(str(cell) for cell in row))
 
 
 def main():
