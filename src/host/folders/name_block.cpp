@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace host {
 namespace {
@@ -36,15 +38,18 @@ class NameText {
 };
 
 // Until the probe fills them, an entry's time, date and size hold the
-// sort's key.
-void SetKey(DirEntry& entry, uint64_t key) {
-  entry.time = static_cast<uint16_t>(key >> 48);
-  entry.date = static_cast<uint16_t>(key >> 32);
-  entry.size = static_cast<uint32_t>(key);
-}
+// sort's key: their eight bytes, side by side in the record, as one
+// number in the machine's order, so that the sort reads it in one load.
+constexpr size_t kKeyAt = offsetof(DirEntry, time);
+static_assert(offsetof(DirEntry, date) == kKeyAt + 2 && offsetof(DirEntry, size) == kKeyAt + 4,
+              "the key's eight bytes lie side by side");
+
+void SetKey(DirEntry& entry, uint64_t key) { std::memcpy(reinterpret_cast<char*>(&entry) + kKeyAt, &key, 8); }
 
 uint64_t KeyOf(const DirEntry& entry) {
-  return uint64_t{entry.time} << 48 | uint64_t{entry.date} << 32 | entry.size;
+  uint64_t key;
+  std::memcpy(&key, reinterpret_cast<const char*>(&entry) + kKeyAt, 8);
+  return key;
 }
 
 // Eight bytes of a name from depth on as one big-endian number, those
@@ -82,6 +87,70 @@ size_t SharedLength(std::span<const DirEntry> run, const Listing& listing, size_
   return shared;
 }
 
+// Runs this short are sorted by comparing whole keys: a pass over 256
+// counts would cost more than it saves.
+constexpr size_t kShortRun = 32;
+
+// The byte of an entry's key at shift (56 the first, 0 the last).
+size_t KeyByte(const DirEntry& entry, int shift) { return static_cast<size_t>(KeyOf(entry) >> shift) & 0xFF; }
+
+// Sorts a run by its entries' keys, of which the bytes above shift are
+// alike: a byte at a time into its 256 buckets, each entry moved to its
+// bucket in place (no second array for a million entries), then each
+// bucket by the next byte; short runs by comparison.
+void SortByKey(std::span<DirEntry> run, int shift) {
+  while (run.size() >= kShortRun) {
+    // Only the buckets from the lowest byte met to the highest are walked:
+    // names use few of the 256 at most places (digits, letters).
+    size_t ends[256] = {};
+    size_t low = 255, high = 0;
+    uint64_t first_key = KeyOf(run[0]);
+    uint64_t differing = 0;
+    for (const DirEntry& entry : run) {
+      uint64_t key = KeyOf(entry);
+      size_t byte = static_cast<size_t>(key >> shift) & 0xFF;
+      ++ends[byte];
+      low = std::min(low, byte);
+      high = std::max(high, byte);
+      differing |= key ^ first_key;
+    }
+    // A run whose entries all share this byte goes straight on to the
+    // first byte where they differ, without a move, as runs of names
+    // alike for a while do.
+    if (low == high) {
+      if (differing == 0) return;
+      shift = 56 - std::countl_zero(differing) / 8 * 8;
+      continue;
+    }
+    size_t next[256];
+    size_t sum = 0;
+    for (size_t b = low; b <= high; ++b) {
+      next[b] = sum;
+      sum += ends[b];
+      ends[b] = sum;
+    }
+    for (size_t b = low; b <= high; ++b) {
+      while (next[b] < ends[b]) {
+        DirEntry held = run[next[b]];
+        size_t to = KeyByte(held, shift);
+        while (to != b) {
+          std::swap(held, run[next[to]++]);
+          to = KeyByte(held, shift);
+        }
+        run[next[b]++] = held;
+      }
+    }
+    if (shift == 0) return;
+    size_t start = 0;
+    for (size_t b = low; b <= high; ++b) {
+      if (ends[b] - start > 1) SortByKey(run.subspan(start, ends[b] - start), shift - 8);
+      start = ends[b];
+    }
+    return;
+  }
+  std::sort(run.begin(), run.end(), [](const DirEntry& a, const DirEntry& b) { return KeyOf(a) < KeyOf(b); });
+}
+
 // Sorts by the eight bytes at depth, then each run that shares them by
 // the next eight. Names alike in a run's eight bytes that are all name
 // bytes go on past them; where they hold a NUL the names end there and
@@ -93,7 +162,7 @@ void SortFrom(std::span<DirEntry> run, const Listing& listing, size_t depth) {
     NameText text(listing, entry);
     SetKey(entry, EightBytesAt(text.get(), depth));
   }
-  std::sort(run.begin(), run.end(), [](const DirEntry& a, const DirEntry& b) { return KeyOf(a) < KeyOf(b); });
+  SortByKey(run, 56);
   for (size_t first = 0; first < run.size();) {
     uint64_t key = KeyOf(run[first]);
     size_t end = first + 1;

@@ -6,9 +6,10 @@
 // of their host names. A directory of a million names is sorted here, in
 // place: the sort keeps each entry's key (eight bytes of its name) in the
 // entry's time, date and size, which the probe fills only later, and
-// compares eight bytes at a time, so that names sharing a long beginning
-// ("IMG_2019...") cost a few passes over it, not a string comparison each
-// time.
+// sorts by those eight bytes a byte at a time into buckets (moving each
+// entry once a byte, with no second array), so that names sharing a long
+// beginning ("IMG_2019...") cost a few passes over it, not a string
+// comparison each time.
 #pragma once
 
 #include <dirent.h>

@@ -77,6 +77,50 @@ TEST(NameOrder, ManyNamesAlike) {
   EXPECT_EQ(Sorted(names), ByWholeNames(names));
 }
 
+TEST(NameOrder, EveryByteValueAtEveryPlace) {
+  // Large runs split on each byte of a chunk in turn, every byte value
+  // from 0x01 to 0xFF among them; names alike in their first eight bytes
+  // and names that end at each place.
+  std::vector<std::string> names;
+  const std::string base = "ABCDEFGHIJKLMNOP";
+  for (size_t place = 0; place < base.size(); ++place) {
+    for (int value = 1; value < 256; ++value) {
+      std::string name = base;
+      name[place] = static_cast<char>(value);
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    names.push_back(base.substr(0, place + 1) + "~");
+  }
+  std::mt19937 random(11);
+  for (int i = 0; i < 3000; ++i) {
+    std::string name(1 + random() % 20, ' ');
+    for (char& c : name) c = static_cast<char>(1 + random() % 255);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  std::shuffle(names.begin(), names.end(), random);
+  EXPECT_EQ(Sorted(names), ByWholeNames(names));
+}
+
+TEST(NameOrder, ANameListedManyTimes) {
+  // More entries of one name than are sorted by comparison alone.
+  std::vector<std::string> names(200, "SAME.TXT");
+  names.push_back("later");
+  names.push_back("A");
+  Listing listing;
+  listing.AddHostName({});
+  for (const std::string& name : names) {
+    DirEntry& entry = listing.entries.emplace_back();
+    entry.place = IsOwnDosName(name, entry.fcb) ? Listing::kHostNameIsDosName : listing.AddHostName(name);
+  }
+  SortByHostName(listing, 0);
+  ASSERT_EQ(listing.entries.size(), names.size());
+  EXPECT_EQ(listing.HostName(listing.entries[0]).view(), "A");
+  for (size_t i = 1; i <= 200; ++i) EXPECT_EQ(listing.HostName(listing.entries[i]).view(), "SAME.TXT") << i;
+  EXPECT_EQ(listing.HostName(listing.entries[201]).view(), "later");
+  EXPECT_EQ(listing.entries[1].place, Listing::kHostNameIsDosName);
+  for (size_t i = 2; i <= 200; ++i) EXPECT_NE(listing.entries[i].place, Listing::kHostNameIsDosName) << i;
+}
+
 TEST(NameOrder, ANameListedTwiceKeepsBothEntries) {
   // A damaged file system's: the later of two own DOS names keeps its
   // host name among the names, so that it can take an alias.
