@@ -89,7 +89,7 @@ size_t SharedLength(std::span<const DirEntry> run, const Listing& listing, size_
 
 // Runs this short are sorted by comparing whole keys: a pass over 256
 // counts would cost more than it saves.
-constexpr size_t kShortRun = 32;
+constexpr size_t kShortRun = 64;
 
 // The byte of an entry's key at shift (56 the first, 0 the last).
 size_t KeyByte(const DirEntry& entry, int shift) { return static_cast<size_t>(KeyOf(entry) >> shift) & 0xFF; }
