@@ -25,13 +25,11 @@ bench/run calls rows(); alone:
 import argparse
 import os
 import pty
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 
-from printed_table import PrintedTable
+from printed_table import run_alone
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -136,17 +134,9 @@ def main():
     parser.add_argument("--runs", type=int, default=DEFAULT_RUNS)
     parser.add_argument("--paused", action="store_true", help="input from /dev/null: the tale to page one")
     options = parser.parse_args()
-    for tool in ("mkfs.fat", "mcopy", "mmd", "qemu-img"):
-        if shutil.which(tool) is None:
-            raise SystemExit(f"bench: {tool} is needed")
-    folder = tempfile.mkdtemp(prefix="vq-bench-containers-")
-    table = PrintedTable()
-    try:
-        rows(table, os.path.abspath(options.program), folder, options.runs, options.paused)
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    table.print()
-    return 0 if all(row[-1] != "MISSED" for row in table.rows) else 1
+    program = os.path.abspath(options.program)
+    fill = lambda table, folder: rows(table, program, folder, options.runs, options.paused)
+    return run_alone(("mkfs.fat", "mcopy", "mmd", "qemu-img"), "vq-bench-containers-", fill)
 
 
 if __name__ == "__main__":

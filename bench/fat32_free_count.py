@@ -21,14 +21,12 @@ bench/run calls rows(); alone:
 import argparse
 import os
 import re
-import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
-from printed_table import PrintedTable
+from printed_table import run_alone
 
 # 32 GiB in the 1 KiB blocks mkfs.fat counts.
 IMAGE_BLOCKS = 32 * 1024 * 1024
@@ -137,17 +135,9 @@ def main():
     parser.add_argument("--fat-count", required=True, help="the fat_count program")
     parser.add_argument("--runs", type=int, default=DEFAULT_RUNS)
     options = parser.parse_args()
-    for tool in ("mkfs.fat", "mcopy", "mmd", "fsck.fat"):
-        if shutil.which(tool) is None:
-            raise SystemExit(f"bench: {tool} is needed")
-    folder = tempfile.mkdtemp(prefix="vq-bench-fat32-")
-    table = PrintedTable()
-    try:
-        rows(table, os.path.abspath(options.bench), os.path.abspath(options.fat_count), folder, options.runs)
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
-    table.print()
-    return 0 if all(row[-1] != "MISSED" for row in table.rows) else 1
+    bench, fat_count = os.path.abspath(options.bench), os.path.abspath(options.fat_count)
+    fill = lambda table, folder: rows(table, bench, fat_count, folder, options.runs)
+    return run_alone(("mkfs.fat", "mcopy", "mmd", "fsck.fat"), "vq-bench-fat32-", fill)
 
 
 if __name__ == "__main__":
