@@ -20,19 +20,13 @@ DeferredVolume::DeferredVolume(char letter, std::string path, std::string workin
 
 namespace {
 
-// What tells one file from another, or a file from itself once changed:
-// the one it is (device, inode), its size and its last change.
-DeferredVolume::FileIdentity IdentityOf(const std::string& path) {
-  DeferredVolume::FileIdentity identity;
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return identity;
-  identity.exists = true;
-  identity.device = st.st_dev;
-  identity.inode = st.st_ino;
-  identity.size = st.st_size;
-  identity.changed_seconds = st.st_mtim.tv_sec;
-  identity.changed_nanoseconds = st.st_mtim.tv_nsec;
-  return identity;
+// Whether the file is still the one whose opening failed: the same file
+// (device, inode), size and last write. Its other changes (a chmod) leave
+// the bytes as they were, so the drive would fail again as slowly.
+bool SameAsFailed(const FileFacts& now, const FileFacts& failed) {
+  return now.exists == failed.exists && now.device == failed.device && now.inode == failed.inode &&
+         now.size == failed.size && now.modified_seconds == failed.modified_seconds &&
+         now.modified_nanoseconds == failed.modified_nanoseconds;
 }
 
 }  // namespace
@@ -59,13 +53,13 @@ Volume& DeferredVolume::Opened() const {
   // DOS reads a floppy put in after the drive said it was not ready; but
   // only once the file has changed (or come), as reading an unchanged
   // damaged image again would come to the same end, as slowly.
-  FileIdentity identity = IdentityOf(AbsolutePath(path_, working_directory_));
-  if (volume_ && identity == failed_identity_) return *volume_;
+  FileFacts file = FactsOf(AbsolutePath(path_, working_directory_));
+  if (volume_ && SameAsFailed(file, failed_file_)) return *volume_;
   OpenedDrive drive = Open();
   if (problems_) problems_->Tell(letter_, path_, drive.problem);
   volume_ = std::move(drive.volume);
   failed_ = drive.failing;
-  failed_identity_ = identity;
+  failed_file_ = file;
   return *volume_;
 }
 

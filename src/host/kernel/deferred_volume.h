@@ -10,7 +10,6 @@
 // the file is still the one it opened.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 
 #include "host/kernel/drive_opening.h"
 #include "host/kernel/drive_problems.h"
+#include "host/volumes/image_open.h"
 #include "host/volumes/volume.h"
 
 namespace host {
@@ -47,16 +47,6 @@ class DeferredVolume final : public Volume {
   const std::string& path() const { return path_; }
   const std::string& working_directory() const { return working_directory_; }
 
-  struct FileIdentity {
-    bool exists = false;
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t size = 0;
-    int64_t changed_seconds = 0;
-    int64_t changed_nanoseconds = 0;
-    bool operator==(const FileIdentity&) const = default;
-  };
-
   // The drive opened ahead, asked for at the first use: nothing where it
   // cannot stand for an opening then, and the drive is opened as always.
   using OpeningAhead = std::function<std::optional<OpenedDrive>()>;
@@ -75,7 +65,7 @@ class DeferredVolume final : public Volume {
   mutable std::unique_ptr<Volume> volume_;
   mutable bool failed_ = false;
   // The file as it was when opening it failed.
-  mutable FileIdentity failed_identity_;
+  mutable FileFacts failed_file_;
   mutable OpeningAhead ahead_;
   mutable bool opened_ahead_ = false;
 };
